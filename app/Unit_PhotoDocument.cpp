@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_PhotoDocument.h"
 
-#include "app/AtomicFileWrite.h"
 #include "app/BusyCursor.h"
 #include "app/Unit_Var.h"
+#include "imaging/AtomicFileWrite.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 

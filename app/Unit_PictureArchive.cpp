@@ -3,10 +3,10 @@
 
 #include "app/BusyCursor.h"
 #include "app/LMK_Utils.h"
-#include "app/Unit_ArchiveFile.h"
 #include "app/Unit_PhotoDocument.h"
 #include "app/Unit_Var.h"
-#include "controls/TThumbsList.h"
+#include "archive/TThumbsList.h"
+#include "archive/Unit_ArchiveFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 

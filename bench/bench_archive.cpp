@@ -2,8 +2,8 @@
 // The picture archive at start and exit: reading a full archive of 50 thumbnails (105 x 78)
 // into the thumbnail list with the layout of its tiles, and writing it. The thumbnail itself
 // (a 24-megapixel photo scaled to 105 x 78) is timed by BM_ResizeBicubic105x78.
-#include "app/Unit_ArchiveFile.h"
-#include "controls/TThumbsList.h"
+#include "archive/Unit_ArchiveFile.h"
+#include "archive/TThumbsList.h"
 
 #include <QApplication>
 #include <QFile>

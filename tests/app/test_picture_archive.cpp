@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive commands with a real photo document, real picture files and real archive files.
-#include "app/Unit_ArchiveFile.h"
 #include "app/Unit_PhotoDocument.h"
 #include "app/Unit_PictureArchive.h"
 #include "app/Unit_Var.h"
-#include "controls/TThumbsList.h"
+#include "archive/TThumbsList.h"
+#include "archive/Unit_ArchiveFile.h"
 #include "imaging/PictureFiles.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Pixels.h"

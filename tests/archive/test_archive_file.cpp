@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Archive files through real files: the bytes written, reading them back, and damaged files
 // made byte by byte.
-#include "app/Unit_ArchiveFile.h"
-#include "controls/TThumbsList.h"
+#include "archive/Unit_ArchiveFile.h"
+#include "archive/TThumbsList.h"
 #include "imaging/PictureFiles.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AtomicFileWrite.h"
+#include "imaging/AtomicFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "controls/TThumbsList.h"
+#include "archive/TThumbsList.h"
 
 #include <QApplication>
 #include <QDrag>

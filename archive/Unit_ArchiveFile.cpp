@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Unit_ArchiveFile.h"
+#include "archive/Unit_ArchiveFile.h"
 
-#include "app/AtomicFileWrite.h"
-#include "controls/TThumbsList.h"
+#include "archive/TThumbsList.h"
+#include "imaging/AtomicFileWrite.h"
 #include "imaging/PictureFiles.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The thumbnail list: layout, keys, mouse selection, events, painting and the wheel-scroll mode,
 // on a real shown control.
-#include "controls/TThumbsList.h"
+#include "archive/TThumbsList.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
