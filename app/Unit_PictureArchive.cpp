@@ -102,8 +102,6 @@ TPictureArchive::TPictureArchive(TPhotoDocument &document, QWidget *panelThumbs,
       ThumbsList_LK(new TThumbsList(panelThumbs)), PopupMenu_Archiv(new QMenu(panelThumbs)),
       PopupMenu_Thumbs(new QMenu(panelThumbs))
 {
-    ArchivSize = PanelWidthFrom(ArchivSize);
-    FPanelThumbs->setFixedWidth(ArchivSize);
     QPalette palette = FPanelThumbs->palette();
     palette.setColor(QPalette::Window, kPanelColor);
     FPanelThumbs->setPalette(palette);
@@ -174,6 +172,8 @@ void TPictureArchive::PopupMenu_ThumbsPopup()
 
 void TPictureArchive::LoadAtStart()
 {
+    ArchivSize = PanelWidthFrom(ArchivSize);
+    FPanelThumbs->setFixedWidth(ArchivSize);
     if (!QFileInfo(ArchivFile).isFile())
         ArchivFile = DataDir + QStringLiteral("thumbs.dat");
     if (LoadArchiveFile(ArchivFile, *ThumbsList_LK)) {

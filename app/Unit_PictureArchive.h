@@ -26,12 +26,12 @@ Bitmap MakeThumbnail(const Bitmap &picture);
 class TPictureArchive : public QObject {
     Q_OBJECT
 public:
-    // Fills `panelThumbs` with the list and gives the panel its width from ArchivSize; the file
-    // dialogs open over `dialogOwner`. The object is a child of the panel and goes with it
-    // unless it is deleted earlier.
+    // Fills `panelThumbs` with the list; the file dialogs open over `dialogOwner`. The object is
+    // a child of the panel and goes with it unless it is deleted earlier.
     TPictureArchive(TPhotoDocument &document, QWidget *panelThumbs, QWidget *dialogOwner);
 
-    // Reads ArchivFile (or DataDir + "thumbs.dat" when it names no file) into the list; an
+    // Called once the settings have been read: gives the panel its width from ArchivSize and
+    // reads ArchivFile (or DataDir + "thumbs.dat" when it names no file) into the list; an
     // unreadable archive shows an error message and is replaced at exit.
     void LoadAtStart();
     // Writes the list to ArchivFile if it changed. Never throws: a failure is shown with its

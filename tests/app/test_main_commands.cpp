@@ -536,6 +536,7 @@ TEST_F(MainCommands, TheArchiveKeepsWhatTheOpenCommandAddedAcrossARestart)
         PressKey(window, Qt::Key_W);
     }
     EXPECT_TRUE(QFileInfo::exists(Documents() + "/thumbs.dat"));
+    ArchivSize = kArchivNarrow;  // as a new run of the program starts: only the file remembers
     TForm_Lumikon window;
     window.show();
     EXPECT_FALSE(window.PicturePresent());  // the archive only remembers, it opens nothing

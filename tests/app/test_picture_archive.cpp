@@ -439,6 +439,7 @@ TEST_F(PictureArchive, ExpandingSwitchesBetweenOneAndTwoColumns)
     ArchivSize = 200;  // not one of the two widths
     delete Panel;
     Start();
+    Archive->LoadAtStart();
     EXPECT_EQ(Panel->maximumWidth(), 145);
     EXPECT_EQ(ArchivSize, 145);
 }
