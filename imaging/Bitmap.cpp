@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Bitmap.h"
 
+#include "imaging/PixelWords.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +11,20 @@
 #include <sys/mman.h>
 
 namespace lmk {
+
+namespace {
+
+// The maps of a format change: pixels keep blue, green and red; widened ones become opaque.
+constexpr auto kSameWord = [](std::uint32_t v) { return v; };
+constexpr auto kOpaqueWord = [](std::uint32_t v) { return v | 0xFF000000u; };
+#if defined(__SSE2__)
+constexpr auto kSame = [](__m128i v) { return v; };
+const auto kOpaqueFour = [](__m128i v) { return _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))); };
+#else
+constexpr std::nullptr_t kSame = nullptr, kOpaqueFour = nullptr;
+#endif
+
+}  // namespace
 
 std::ptrdiff_t Bitmap::StrideOf(int width, PixelFormat format)
 {
@@ -99,30 +115,16 @@ void Bitmap::SetFormat(PixelFormat format)
         FFormat = format;
         return;
     }
+    using namespace pixelwords;
     if (toBpp == 3) {
-        for (int y = 0; y < FHeight; ++y) {
-            const std::uint8_t *src = ScanLine(y);
-            std::uint8_t *dst = NarrowedScanLine(y);
-            for (int x = 0; x < FWidth; ++x, src += 4, dst += 3) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
-            }
-        }
+        for (int y = 0; y < FHeight; ++y)
+            MapRowByFour<4, 3>(ScanLine(y), NarrowedScanLine(y), FWidth, kSame, kSameWord);
         FinishNarrowing();
         return;
     }
     Bitmap converted(FWidth, FHeight, format);
-    for (int y = 0; y < FHeight; ++y) {
-        const std::uint8_t *src = ScanLine(y);
-        std::uint8_t *dst = converted.ScanLine(y);
-        for (int x = 0; x < FWidth; ++x, src += 3, dst += 4) {
-            dst[0] = src[0];
-            dst[1] = src[1];
-            dst[2] = src[2];
-            dst[3] = 255;
-        }
-    }
+    for (int y = 0; y < FHeight; ++y)
+        MapRowByFour<3, 4>(ScanLine(y), converted.ScanLine(y), FWidth, kOpaqueFour, kOpaqueWord);
     *this = std::move(converted);
 }
 

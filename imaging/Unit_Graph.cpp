@@ -3,6 +3,7 @@
 
 #include "imaging/Canvas.h"
 #include "imaging/PictureFiles.h"
+#include "imaging/PixelWords.h"
 #include "imaging/Resample.h"
 
 #include <algorithm>
@@ -40,14 +41,8 @@ Bitmap AreaScaled(const Bitmap &source, int width, int height, PixelFormat forma
     return target;
 }
 
-std::uint32_t Load32(const std::uint8_t *p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void Store32(std::uint8_t *p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+using pixelwords::Load32;
+using pixelwords::Store32;
 
 // Quarter turns of a 32-bit picture, tile by tile, so that both the rows read and the rows
 // written of one tile stay in the cache.

@@ -3,6 +3,7 @@
 
 #include "imaging/Canvas.h"
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,8 @@
 namespace lmk {
 
 namespace {
+
+using namespace pixelwords;
 
 using ByteTable = std::array<std::uint8_t, 256>;
 
@@ -53,86 +56,7 @@ const std::array<std::uint8_t, 766> &GrayOfSum()
     return table;
 }
 
-inline std::uint32_t Load32(const std::uint8_t *p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void Store32(std::uint8_t *p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-
-inline std::uint32_t Load24(const std::uint8_t *p) { return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16; }
-
-inline void Store24(std::uint8_t *p, std::uint32_t v)
-{
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-}
-
-// Pixels are read and written as 32-bit words B | G << 8 | R << 16 | X << 24, whatever their
-// size in memory, so that a change of format and the operation share one pass. `map` turns
-// such a word into the new pixel; for a 32-bit target it gives the fourth byte too.
-
-// Pixels from..w - 1 of one row. Three-byte pixels move as four-byte words except the last
-// of the row (which may end the buffer): a word's fourth byte is the next pixel's blue, which
-// is written back as read when the row is mapped in place, and overwritten by the next pixel
-// otherwise.
-//
-// `map` is taken by value: a local copy cannot be aliased by the pixel stores, so what it refers
-// to stays in registers.
-template <int FromBytes, int ToBytes, class Map>
-void MapRow(const std::uint8_t *s, std::uint8_t *d, int x, int w, Map map)
-{
-    s += std::ptrdiff_t(x) * FromBytes;
-    d += std::ptrdiff_t(x) * ToBytes;
-    for (; x + 1 < w; ++x, s += FromBytes, d += ToBytes) {
-        const std::uint32_t v = Load32(s);
-        const std::uint32_t m = map(v);
-        Store32(d, ToBytes == 3 && FromBytes == 3 ? (m & 0xFFFFFFu) | (v & 0xFF000000u) : m);
-    }
-    if (x < w) {
-        const std::uint32_t m = map(FromBytes == 4 ? Load32(s) : Load24(s));
-        if constexpr (ToBytes == 4)
-            Store32(d, m);
-        else
-            Store24(d, m);
-    }
-}
-
 #if defined(__SSE2__)
-// Four pixels at a time in the 32-bit lanes of a vector, in the word layout above (three-byte
-// pixels get X = 0). Three-byte pixels are unpacked from 12 bytes and packed back into 12.
-template <int Bytes>
-inline __m128i LoadFour(const std::uint8_t *p)
-{
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    if constexpr (Bytes == 4)
-        return v;
-    // 64-bit halves holding bytes 0 ... 7 and 6 ... 13: two pixels each, at bytes 0 and 3.
-    const __m128i t = _mm_unpacklo_epi64(v, _mm_srli_si128(v, 6));
-    const __m128i first = _mm_and_si128(t, _mm_set1_epi64x(0xFFFFFF));
-    const __m128i second = _mm_and_si128(_mm_slli_epi64(t, 8), _mm_set1_epi64x(0xFFFFFF00000000));
-    return _mm_or_si128(first, second);
-}
-
-template <int Bytes>
-inline void StoreFour(std::uint8_t *p, __m128i v)
-{
-    if constexpr (Bytes == 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
-    } else {
-        // Six bytes in each 64-bit half, then the upper half moved next to the lower one.
-        const __m128i t = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi64x(0xFFFFFF)),
-                                       _mm_and_si128(_mm_srli_epi64(v, 8), _mm_set1_epi64x(0xFFFFFF000000)));
-        const __m128i packed = _mm_or_si128(_mm_and_si128(t, _mm_set_epi64x(0, -1)),
-                                            _mm_srli_si128(_mm_and_si128(t, _mm_set_epi64x(-1, 0)), 2));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(p), packed);
-        Store32(p + 8, std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8))));
-    }
-}
-
 // (B + G + R) div 3 of four pixels, one per 32-bit lane: the sum is at most 765, where
 // (sum * 43691) >> 17 is exactly the quotient.
 inline __m128i GrayFour(__m128i v)
@@ -206,26 +130,11 @@ void MapInto(Bitmap &picture, PixelFormat format, Map &&map)
 template <class Kernel, class Map>
 void MapIntoByFour(Bitmap &picture, PixelFormat format, Kernel &&kernel, Map &&map)
 {
-#if defined(__SSE2__)
     InFormat(picture, format, [&](const TRows &from, const TRows &to, auto fromBytes, auto toBytes) {
-        constexpr int FB = decltype(fromBytes)::value;
-        constexpr int TB = decltype(toBytes)::value;
-        const int w = from.Width();
-        const int lastGroup = w - (FB == 3 ? 6 : 4);  // a 16-byte load from here ends within the row
-        const auto four = kernel;  // a local copy, out of reach of the pixel stores
-        for (int y = 0; y < from.Height(); ++y) {
-            const std::uint8_t *s = from.ScanLine(y);
-            std::uint8_t *d = to.ScanLine(y);
-            int x = 0;
-            for (; x <= lastGroup; x += 4)
-                StoreFour<TB>(d + std::ptrdiff_t(x) * TB, four(LoadFour<FB>(s + std::ptrdiff_t(x) * FB)));
-            MapRow<FB, TB>(s, d, x, w, map);
-        }
+        for (int y = 0; y < from.Height(); ++y)
+            MapRowByFour<decltype(fromBytes)::value, decltype(toBytes)::value>(from.ScanLine(y), to.ScanLine(y),
+                                                                               from.Width(), kernel, map);
     });
-#else
-    (void)kernel;
-    MapInto(picture, format, map);
-#endif
 }
 
 inline std::uint32_t SumOfChannels(std::uint32_t v) { return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF); }
