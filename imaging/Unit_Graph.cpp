@@ -14,6 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lmk {
 
 namespace {
@@ -149,26 +153,60 @@ void SharpenRow(const std::uint8_t *__restrict up, const std::uint8_t *__restric
     }
 }
 
-// One smoothing pass over the inner pixels, in place from top left to bottom right: the left
-// neighbour and the row above are already smoothed. `average(sum, centre)` gives the new value
-// from the sum of the eight neighbours and the old centre; it is taken by value, so that the
-// pixel stores cannot alias what it refers to and that stays in registers.
-template <class Average>
-void SmoothInnerPixels(Bitmap &picture, Average average)
+// For every channel byte k of the inner pixels of a row (3 <= k < bytes - 3): everything the
+// smoothing sums except the left neighbour, which the pass itself has only just smoothed: the
+// three neighbours above (already smoothed), the three below, the right neighbour and the
+// weighted centre (all still unsmoothed).
+template <class Sum>
+void KnownSums(const std::uint8_t *up, const std::uint8_t *row, const std::uint8_t *down, Sum *known,
+               std::size_t bytes, Sum centreWeight, std::size_t k = 3)
 {
-    const std::size_t last = (std::size_t(picture.Width()) - 1) * 3;  // first byte of the last column
-    const int h = picture.Height();
-    for (int y = 1; y + 1 < h; ++y) {
-        const std::uint8_t *up = picture.ScanLine(y - 1);
+    for (; k + 3 < bytes; ++k)
+        known[k] = Sum(up[k - 3] + up[k] + up[k + 3] + down[k - 3] + down[k] + down[k + 3] + row[k + 3]) +
+                   centreWeight * row[k];
+}
+
+#if defined(__SSE2__)
+// Eight bytes at a time in 16-bit lanes; the caller ensures that no sum exceeds 65535.
+void KnownSums(const std::uint8_t *up, const std::uint8_t *row, const std::uint8_t *down, std::uint16_t *known,
+               std::size_t bytes, std::uint16_t centreWeight)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(short(centreWeight));
+    const auto eight = [&](const std::uint8_t *p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero);
+    };
+    std::size_t k = 3;
+    for (; k + 11 <= bytes; k += 8) {  // the loads reach k + 10
+        const __m128i above = _mm_add_epi16(_mm_add_epi16(eight(up + k - 3), eight(up + k)), eight(up + k + 3));
+        const __m128i below = _mm_add_epi16(_mm_add_epi16(eight(down + k - 3), eight(down + k)), eight(down + k + 3));
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(above, below),
+                                          _mm_add_epi16(eight(row + k + 3), _mm_mullo_epi16(eight(row + k), weight)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(known + k), sum);
+    }
+    KnownSums<std::uint16_t>(up, row, down, known, bytes, centreWeight, k);
+}
+#endif
+
+// One smoothing pass over the inner pixels, in place from top left to bottom right: the left
+// neighbour and the row above are already smoothed. Of each row, the sums that do not depend
+// on the pass's own progress are formed first, side by side; then a short chain per channel
+// adds the left neighbour and `average(sum)` gives the new value. `average` is taken by value,
+// so that the pixel stores cannot alias what it refers to and that stays in registers.
+template <class Sum, class Average>
+void SmoothInnerPixels(Bitmap &picture, Sum centreWeight, Average average)
+{
+    const std::size_t bytes = std::size_t(picture.Width()) * 3;
+    const std::size_t last = bytes - 3;  // first byte of the last column
+    std::vector<Sum> known(bytes);
+    for (int y = 1; y + 1 < picture.Height(); ++y) {
         std::uint8_t *row = picture.ScanLine(y);
-        const std::uint8_t *down = picture.ScanLine(y + 1);
-        int left[3] = {row[0], row[1], row[2]};  // kept in registers: it was written one step ago
+        KnownSums(picture.ScanLine(y - 1), row, picture.ScanLine(y + 1), known.data(), bytes, centreWeight);
+        Sum left[3] = {row[0], row[1], row[2]};  // kept in registers: it was written one step ago
         for (std::size_t i = 3; i < last; i += 3)
             for (std::size_t c = 0; c < 3; ++c) {
-                const std::size_t k = i + c;
-                const int sum = up[k - 3] + up[k] + up[k + 3] + left[c] + row[k + 3] + down[k - 3] + down[k] + down[k + 3];
-                left[c] = average(sum, row[k]);
-                row[k] = std::uint8_t(left[c]);
+                left[c] = average(Sum(known[i + c] + left[c]));
+                row[i + c] = std::uint8_t(left[c]);
             }
     }
 }
@@ -182,23 +220,22 @@ void BlendEdgeRow(std::uint8_t *edge, const std::uint8_t *inner, int width)
         edge[k] = std::uint8_t((4 * inner[k] + edge[k] + 2) / 5);
 }
 
-void SmoothPass(Bitmap &picture, int centreWeight)
+void SmoothPass(Bitmap &picture, std::int64_t centreWeight)
 {
-    const std::int64_t divisor = std::int64_t(centreWeight) + 8;
+    const std::int64_t divisor = centreWeight + 8;
     // The eight neighbours and the weighted centre are summed in integers and divided in double
-    // precision, truncated. A table of those quotients serves every sum that can occur as long
-    // as it stays small; beyond that the division is done as written.
+    // precision, truncated. While every sum fits in 16 bits, a table of those quotients serves
+    // them all; beyond that the division is done as written.
     constexpr std::int64_t kLargestTable = 1 << 16;
-    if (centreWeight >= 0 && divisor * 255 < kLargestTable) {
+    if (divisor * 255 < kLargestTable) {
         std::vector<std::uint8_t> quotient(std::size_t(divisor * 255 + 1));
         for (std::size_t a = 0; a < quotient.size(); ++a)
             quotient[a] = std::uint8_t(Trunc(double(a) / double(divisor)));
-        SmoothInnerPixels(picture, [q = quotient.data(), w = centreWeight](int sum, int centre) {
-            return int(q[sum + w * centre]);
-        });
+        SmoothInnerPixels(picture, std::uint16_t(centreWeight),
+                          [q = quotient.data()](std::uint16_t sum) { return std::uint16_t(q[sum]); });
     } else {
-        SmoothInnerPixels(picture, [divisor, w = std::int64_t(centreWeight)](int sum, int centre) {
-            return int(Clamp(Trunc(FDiv(double(sum + w * centre), double(divisor)))));
+        SmoothInnerPixels(picture, centreWeight, [divisor](std::int64_t sum) {
+            return std::int64_t(Clamp(Trunc(FDiv(double(sum), double(divisor)))));
         });
     }
     const int h = picture.Height();
@@ -410,7 +447,7 @@ void Smooth(Bitmap &picture, int n)
     if (picture.Width() < 3)
         return;  // no inner column
     constexpr int kOnePassLimit = 7;
-    const int centreWeight = n <= kOnePassLimit ? kOnePassLimit - n : kOnePassLimit;
+    const std::int64_t centreWeight = n <= kOnePassLimit ? kOnePassLimit - std::int64_t(n) : kOnePassLimit;
     const int passes = n <= kOnePassLimit ? 1 : n - (kOnePassLimit - 1);
     for (int pass = 0; pass < passes; ++pass)
         SmoothPass(picture, centreWeight);

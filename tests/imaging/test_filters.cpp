@@ -4,11 +4,13 @@
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lmk;
@@ -191,6 +193,41 @@ TEST(Smooth, CentreWeightAndPassesFollowTheLevel)
         Bitmap picture = Grays({{0, 0, 0}, {0, 255, 0}, {0, 0, 0}}, PixelFormat::pf32bit);
         Smooth(picture, c.Level);
         EXPECT_EQ(BluesOf(picture), (std::vector<std::vector<int>>{{0, c.Edge, 0}, {0, c.Centre, 0}, {0, c.Edge, 0}}));
+    }
+}
+
+// The smoothing filter written out as it is defined, pixel by pixel in place, for one pass with
+// centre weight w (a 24-bit picture at least 2 rows high and 3 columns wide).
+void SmoothPassWrittenOut(Bitmap &p, int w)
+{
+    const auto v = [&](int x, int y, int c) -> std::uint8_t & { return p.ScanLine(y)[x * 3 + c]; };
+    for (int y = 1; y < p.Height() - 1; ++y)
+        for (int x = 1; x < p.Width() - 1; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int sum = v(x - 1, y - 1, c) + v(x, y - 1, c) + v(x + 1, y - 1, c) + v(x - 1, y, c) +
+                                v(x + 1, y, c) + v(x - 1, y + 1, c) + v(x, y + 1, c) + v(x + 1, y + 1, c);
+                v(x, y, c) = std::uint8_t(std::min(255.0, std::trunc(double(sum + w * v(x, y, c)) / double(w + 8))));
+            }
+    for (const auto &[edge, inner] : {std::pair{0, 1}, std::pair{p.Height() - 1, p.Height() - 2}})
+        for (int x = 1; x < p.Width() - 1; ++x)
+            for (int c = 0; c < 3; ++c)
+                v(x, edge, c) = std::uint8_t(std::nearbyint((4.0 * v(x, inner, c) + v(x, edge, c)) / 5.0));
+}
+
+TEST(Smooth, MatchesTheFilterWrittenOutOnNoise)
+{
+    struct Case {
+        int Level, CentreWeight, Width, Height;
+    };
+    const Case cases[] = {{1, 6, 37, 23}, {1, 6, 64, 9}, {1, 6, 3, 4}, {0, 7, 41, 5}, {-300, 307, 37, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.Level << ", " << c.Width << " x " << c.Height);
+        Bitmap picture = Noise(PixelFormat::pf32bit, 23, c.Width, c.Height);
+        Bitmap expected = picture;
+        expected.SetFormat(PixelFormat::pf24bit);
+        SmoothPassWrittenOut(expected, c.CentreWeight);
+        Smooth(picture, c.Level);
+        EXPECT_EQ(PixelsOf(picture), PixelsOf(expected));
     }
 }
 
