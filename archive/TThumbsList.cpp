@@ -443,10 +443,12 @@ void TThumbItem::paintEvent(QPaintEvent *)
 
 void TThumbItem::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton)
+        FClickPending = true;  // its release is a click, also the first one after a double click
+    // Right after a double click a press arms no drag and selects nothing.
     if (FIsDblClick)
         return;
     if (event->button() == Qt::LeftButton) {
-        FClickPending = true;
         if (DragMode == TDragMode::dmManual) {
             FDragPoint = event->position().toPoint();
             FDragDown = true;

@@ -331,6 +331,15 @@ TEST(ThumbsList, DoubleClickReportsOnceAfterItsClick)
     EXPECT_EQ(f.DoubleClicked, std::vector<int>{1});
     EXPECT_EQ(f.List.ThumbIndex(), 1);
     EXPECT_TRUE(f.Tile(1).IsDblClick());
+
+    // The next press arms no drag, but its release is an ordinary click again.
+    QTest::mousePress(&f.Tile(1), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_FALSE(f.Tile(1).DragArmed());
+    QTest::mouseRelease(&f.Tile(1), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(f.Clicked, (std::vector<int>{1, 1}));
+    EXPECT_FALSE(f.Tile(1).IsDblClick());
+    QTest::mouseClick(&f.Tile(1), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(f.Clicked, (std::vector<int>{1, 1, 1}));
 }
 
 TEST(ThumbsList, RefusedChangeLeavesEverything)
