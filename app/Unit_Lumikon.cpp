@@ -198,6 +198,7 @@ TForm_Lumikon::TForm_Lumikon(const QString &pictureArgument, QWidget *parent)
     connect(&FDocument, &TPhotoDocument::AddToArchive, FArchive.get(), &TPictureArchive::AddToArchive);
 
     auto *timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("Timer1"));
     timer->setInterval(kEnablingIntervalMs);
     connect(timer, &QTimer::timeout, this, &TForm_Lumikon::UpdateEnabling);
     timer->start();

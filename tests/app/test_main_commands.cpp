@@ -22,7 +22,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -80,6 +82,15 @@ protected:
         return nullptr;
     }
 
+    // Waits for the next round of the window's enabling timer.
+    static void WaitForEnabling(TForm_Lumikon &window)
+    {
+        auto *timer = window.findChild<QTimer *>(QStringLiteral("Timer1"));
+        ASSERT_NE(timer, nullptr);
+        QSignalSpy round(timer, &QTimer::timeout);
+        ASSERT_TRUE(round.wait());
+    }
+
     lmktest::TMessageBoxAnswerer Answerer{QStringLiteral("OK")};  // the start's notes
 };
 
@@ -106,7 +117,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
     };
     for (const Row &row : table) {
         auto window = Window(row.state);
-        QTest::qWait(350);  // one round of the enabling timer
+        WaitForEnabling(*window);
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
@@ -208,7 +219,7 @@ TEST_F(MainCommands, KeysRunTheirCommandsAndStillReachTheFocusedControl)
 TEST_F(MainCommands, RotateRightThroughItsButtonThenUndo)
 {
     auto window = Window(State::Picture, 4000, 3000);
-    QTest::qWait(350);
+    WaitForEnabling(*window);
     TLMKRibbonTransButton *rotate = nullptr;
     for (TLMKRibbonTransButton *button : QuickButtons(*window))
         if (button->Hint() == "Bild um 90º nach rechts drehen")
@@ -223,22 +234,27 @@ TEST_F(MainCommands, RotateRightThroughItsButtonThenUndo)
     const Bitmap &turned = window->Document().Current();
     EXPECT_EQ(turned.Format(), PixelFormat::pf32bit);
     EXPECT_TRUE(window->Document().PhotoChanged());
-    QTRY_VERIFY_WITH_TIMEOUT(RibbonItem(*window, "Rückgängig").Enabled(), 400);
+    WaitForEnabling(*window);
+    EXPECT_TRUE(RibbonItem(*window, "Rückgängig").Enabled());
 
     PressKey(*window, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "4000 x 3000 Pixel");
     EXPECT_EQ(window->Document().Current().ByteCount(), before.ByteCount());
-    QTRY_VERIFY_WITH_TIMEOUT(!RibbonItem(*window, "Rückgängig").Enabled(), 400);
+    WaitForEnabling(*window);
+    EXPECT_FALSE(RibbonItem(*window, "Rückgängig").Enabled());
 }
 
 TEST_F(MainCommands, TheSecondUndoAfterTwoOperationsDoesNothing)
 {
     auto window = Window(State::Picture, 6, 4);
     window->RunCommand(TCommand::RotateRight);
+    const std::shared_ptr<const Bitmap> afterFirst = window->Document().SharedCurrent();
     window->RunCommand(TCommand::FlipHorizontal);
     window->RunCommand(TCommand::Undo);
+    EXPECT_EQ(window->Document().SharedCurrent(), afterFirst);
     EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "4 x 6 Pixel");
     window->RunCommand(TCommand::Undo);
+    EXPECT_EQ(window->Document().SharedCurrent(), afterFirst);
     EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "4 x 6 Pixel");
     EXPECT_FALSE(window->Document().CanUndo());
 }
@@ -265,7 +281,7 @@ TEST_F(MainCommands, MenusOpenBelowTheirButtonOrAtTheirKeyboardPlace)
 {
     auto window = Window(State::Picture);
     window->move(0, 0);
-    QTest::qWait(350);
+    WaitForEnabling(*window);
     TLMKRibbonToolBar &bar = Ribbon(*window);
     struct Row {
         const char *caption;
@@ -501,19 +517,26 @@ TEST_F(MainCommands, CancellingAToolDialogLeavesThePhotoAsItWas)
     TForm_Lumikon window(StructuredPicture(Home));
     window.show();
     QTRY_VERIFY(window.PicturePresent());
-    for (const TPictureCommand &row : kPictureCommands) {
-        if (!row.Dialog)
-            continue;
-        const std::shared_ptr<const Bitmap> before = window.Document().SharedCurrent();
-        lmktest::WhenModalShown(Cancel);
-        window.RunCommand(row.Command);
-        EXPECT_EQ(window.Document().SharedCurrent(), before) << int(row.Command);
-        EXPECT_FALSE(window.Document().CanUndo()) << int(row.Command);
-        EXPECT_FALSE(window.Document().PhotoChanged()) << int(row.Command);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << int(row.Command);
+    const std::shared_ptr<const Bitmap> opened = window.Document().SharedCurrent();
+    for (const bool edited : {false, true}) {
+        if (edited)
+            window.Document().ApplyEdit(Edited());
+        for (const TPictureCommand &row : kPictureCommands) {
+            if (!row.Dialog)
+                continue;
+            SCOPED_TRACE(testing::Message() << "command " << int(row.Command) << (edited ? ", edited" : ""));
+            const std::shared_ptr<const Bitmap> before = window.Document().SharedCurrent();
+            lmktest::WhenModalShown(Cancel);
+            window.RunCommand(row.Command);
+            EXPECT_EQ(window.Document().SharedCurrent(), before);
+            EXPECT_EQ(window.Document().CanUndo(), edited);
+            EXPECT_EQ(window.Document().PhotoChanged(), edited);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
     }
+    window.RunCommand(TCommand::Undo);  // the edit's undo step survived every cancel
+    EXPECT_EQ(window.Document().SharedCurrent(), opened);
 }
-
 }  // namespace
 
 namespace {
