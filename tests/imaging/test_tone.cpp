@@ -182,6 +182,33 @@ TEST(Tone, EveryPixelFollowsTheFormula)
             }
 }
 
+// The vector paths of Grayscale and Colorize compute the divisions by 3 and by 255 with
+// multiplications and shifts; every value those can meet is checked here.
+TEST(Tone, GrayAndTintHoldForEveryValue)
+{
+    for (const PixelFormat format : kFormats) {
+        SCOPED_TRACE(Bitmap::BytesPerPixelOf(format));
+        std::vector<Bgr> sums;  // every channel sum 0 ... 765
+        for (int sum = 0; sum <= 765; ++sum)
+            sums.push_back({std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::max(sum - 510, 0)});
+        Bitmap gray = Row(sums, format);
+        Grayscale(gray);
+        for (int sum = 0; sum <= 765; ++sum)
+            ASSERT_EQ(At(gray, sum, 0), Gray(sum / 3)) << "sum " << sum;
+
+        std::vector<Bgr> ramp;
+        for (int v = 0; v < 256; ++v)
+            ramp.push_back(Gray(v));
+        for (int t = 0; t < 256; ++t) {
+            const int tr = t, tg = 255 - t, tb = (t * 7) % 256;
+            Bitmap tinted = Row(ramp, format);
+            Colorize(tinted, QColor(tr, tg, tb));
+            for (int v = 0; v < 256; ++v)
+                ASSERT_EQ(At(tinted, v, 0), (Bgr{tb * v / 255, tg * v / 255, tr * v / 255})) << "tint " << t << ", value " << v;
+        }
+    }
+}
+
 TEST(Tone, OperationsEndInTheirWorkingFormat)
 {
     struct FormatCase {

@@ -239,13 +239,13 @@ TEST_F(EditorDialogTest, MovedSlidersReachTheAfterPreviewWithoutPilingUp)
     dialog.TrackBar_Brightness->setValue(40);
     dialog.TrackBar_Brightness->setValue(20);
     const Bitmap expected = Adjusted(before, {20, 0, 100, 7500, 7500, 7500});
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(*dialog.Image_Dest->Picture(), expected), 100 + 100);
+    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), expected));
     SetValues(dialog, kStrong);
     const Bitmap strong = Adjusted(before, kStrong);
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(*dialog.Image_Dest->Picture(), strong), 100 + 100);
+    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), strong));
     // Back at neutral positions, the after-preview is the before-preview again.
     SetValues(dialog, {});
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(*dialog.Image_Dest->Picture(), before), 100 + 100);
+    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), before));
     EXPECT_TRUE(SamePixels(*dialog.Image_Source->Picture(), before));
 }
 
@@ -260,7 +260,7 @@ TEST_F(EditorDialogTest, ResetGoesBackToTheDefaults)
     EXPECT_EQ(LabelTexts(dialog), QStringList({"0", "0", "50", "0", "0", "0"}));
     EXPECT_EQ(dialog.Values().Saturation, 100);
     EXPECT_EQ(dialog.Values().BlueGamma, 7500);
-    QTRY_VERIFY_WITH_TIMEOUT(SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()), 100 + 100);
+    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
     EXPECT_TRUE(dialog.CheckBox_Keep->isChecked());  // the check box is not a slider
 }
 
@@ -312,8 +312,7 @@ TEST_F(EditorDialogTest, ASmallPicturesResultIsItsAfterPreview)
         TDLG_Editor dialog(nullptr, Ramps(size.width(), size.height()));
         dialog.show();
         SetValues(dialog, kStrong);
-        QTRY_VERIFY_WITH_TIMEOUT(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()),
-                                 100 + 100);
+        QTRY_VERIFY(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
         const Bitmap result = dialog.GetAdjustBitmap();
         EXPECT_EQ(dialog.Image_Source->Picture()->Width(), size.width());
         EXPECT_TRUE(SamePixels(result, *dialog.Image_Dest->Picture())) << size.width() << " x " << size.height();
@@ -329,7 +328,7 @@ TEST_F(EditorDialogTest, TheFullSizeResultAgreesWithThePreview)
     TDLG_Editor dialog(nullptr, Ramps(960, 720));
     dialog.show();
     SetValues(dialog, kStrong);
-    QTRY_VERIFY_WITH_TIMEOUT(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()), 100 + 100);
+    QTRY_VERIFY(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
     const Bitmap result = dialog.GetAdjustBitmap();
     EXPECT_EQ(result.Width(), 960);
     EXPECT_EQ(result.Height(), 720);

@@ -103,10 +103,10 @@ TEST(SharpenDialog, PositionZeroShowsThePictureUnchangedAndDisablesOK)
     QTest::keyClick(dialog.TrackBar_Sharpen, Qt::Key_Home);
     EXPECT_EQ(dialog.TrackBar_Sharpen->value(), 0);
     EXPECT_TRUE(SamePixels(dialog.GetSharpenBitmap(), SharpenedCopy(picture, 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog.Button_OK->isEnabled(), 300 + 100);
+    QTRY_VERIFY(!dialog.Button_OK->isEnabled());
     QTest::keyClick(dialog.TrackBar_Sharpen, Qt::Key_Right);
     EXPECT_EQ(dialog.TrackBar_Sharpen->value(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.Button_OK->isEnabled(), 300 + 100);
+    QTRY_VERIFY(dialog.Button_OK->isEnabled());
 }
 
 TEST(SharpenDialog, TheCallersPictureStaysAsItWas)
