@@ -18,10 +18,21 @@ namespace {
 constexpr auto kSameWord = [](std::uint32_t v) { return v; };
 constexpr auto kOpaqueWord = [](std::uint32_t v) { return v | 0xFF000000u; };
 #if defined(__SSE2__)
-constexpr auto kSame = [](__m128i v) { return v; };
-const auto kOpaqueFour = [](__m128i v) { return _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))); };
+struct TSame {
+    __m128i operator()(__m128i v) const { return v; }
+#if defined(LMK_WIDE_VECTORS)
+    LMK_AVX2 __m256i operator()(__m256i v) const { return v; }
+#endif
+};
+struct TOpaque {
+    __m128i operator()(__m128i v) const { return _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))); }
+#if defined(LMK_WIDE_VECTORS)
+    LMK_AVX2 __m256i operator()(__m256i v) const { return _mm256_or_si256(v, _mm256_set1_epi32(int(0xFF000000u))); }
+#endif
+};
 #else
-constexpr std::nullptr_t kSame = nullptr, kOpaqueFour = nullptr;
+using TSame = std::nullptr_t;
+using TOpaque = std::nullptr_t;
 #endif
 
 }  // namespace
@@ -118,13 +129,13 @@ void Bitmap::SetFormat(PixelFormat format)
     using namespace pixelwords;
     if (toBpp == 3) {
         for (int y = 0; y < FHeight; ++y)
-            MapRowByFour<4, 3>(ScanLine(y), NarrowedScanLine(y), FWidth, kSame, kSameWord);
+            MapRowByVectors<4, 3>(ScanLine(y), NarrowedScanLine(y), FWidth, TSame{}, kSameWord);
         FinishNarrowing();
         return;
     }
     Bitmap converted(FWidth, FHeight, format);
     for (int y = 0; y < FHeight; ++y)
-        MapRowByFour<3, 4>(ScanLine(y), converted.ScanLine(y), FWidth, kOpaqueFour, kOpaqueWord);
+        MapRowByVectors<3, 4>(ScanLine(y), converted.ScanLine(y), FWidth, TOpaque{}, kOpaqueWord);
     *this = std::move(converted);
 }
 

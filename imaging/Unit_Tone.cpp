@@ -59,7 +59,7 @@ const std::array<std::uint8_t, 766> &GrayOfSum()
 #if defined(__SSE2__)
 // (B + G + R) div 3 of four pixels, one per 32-bit lane: the sum is at most 765, where
 // (sum * 43691) >> 17 is exactly the quotient.
-inline __m128i GrayFour(__m128i v)
+inline __m128i GrayOf(__m128i v)
 {
     const __m128i low = _mm_set1_epi32(0xFF);
     const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi32(v, 8), low)),
@@ -71,6 +71,97 @@ inline __m128i InAllThreeChannels(__m128i gray)
 {
     return _mm_or_si128(gray, _mm_or_si128(_mm_slli_epi32(gray, 8), _mm_slli_epi32(gray, 16)));
 }
+
+// Each channel of four pixels times its factor (blue, green, red), div 255: as 16-bit lanes,
+// t * v is at most 65025, and (x + 1 + (x >> 8)) >> 8 is exactly x div 255 for every such x.
+inline __m128i ScaledChannels(__m128i v, __m128i factors)
+{
+    const auto scaleTwo = [&](__m128i channels) {
+        const __m128i x = _mm_mullo_epi16(channels, factors);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(scaleTwo(_mm_unpacklo_epi8(v, zero)), scaleTwo(_mm_unpackhi_epi8(v, zero)));
+}
+#endif
+
+#if defined(LMK_WIDE_VECTORS)
+// The same for eight pixels.
+LMK_AVX2 inline __m256i GrayOf(__m256i v)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_and_si256(v, low), _mm256_and_si256(_mm256_srli_epi32(v, 8), low)),
+        _mm256_and_si256(_mm256_srli_epi32(v, 16), low));
+    return _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(43691)), 1);
+}
+
+LMK_AVX2 inline __m256i InAllThreeChannels(__m256i gray)
+{
+    return _mm256_or_si256(gray, _mm256_or_si256(_mm256_slli_epi32(gray, 8), _mm256_slli_epi32(gray, 16)));
+}
+
+LMK_AVX2 inline __m256i ScaledChannels(__m256i v, __m256i factors)
+{
+    const auto scaleTwo = [&](__m256i channels) LMK_AVX2 {
+        const __m256i x = _mm256_mullo_epi16(channels, factors);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    };
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(scaleTwo(_mm256_unpacklo_epi8(v, zero)), scaleTwo(_mm256_unpackhi_epi8(v, zero)));
+}
+#endif
+
+// The vector kernels of the operations: the same pixels as their word maps, four pixels at a
+// time and, where the processor has AVX2, eight. Without SSE2 the word maps do all the work.
+#if defined(__SSE2__)
+struct TGrayKernel {
+    __m128i operator()(__m128i v) const { return InAllThreeChannels(GrayOf(v)); }
+#if defined(LMK_WIDE_VECTORS)
+    LMK_AVX2 __m256i operator()(__m256i v) const { return InAllThreeChannels(GrayOf(v)); }
+#endif
+};
+
+// Gray, then every byte raised by the bytes of Raise and lowered by those of Lower, saturating.
+struct TTintKernel {
+    std::uint32_t Raise, Lower;
+    __m128i operator()(__m128i v) const
+    {
+        const __m128i gray = InAllThreeChannels(GrayOf(v));
+        return _mm_subs_epu8(_mm_adds_epu8(gray, _mm_set1_epi32(int(Raise))), _mm_set1_epi32(int(Lower)));
+    }
+#if defined(LMK_WIDE_VECTORS)
+    LMK_AVX2 __m256i operator()(__m256i v) const
+    {
+        const __m256i gray = InAllThreeChannels(GrayOf(v));
+        return _mm256_subs_epu8(_mm256_adds_epu8(gray, _mm256_set1_epi32(int(Raise))), _mm256_set1_epi32(int(Lower)));
+    }
+#endif
+};
+
+// Blue, green and red scaled by Blue / 255, Green / 255 and Red / 255.
+struct TScaleKernel {
+    short Blue, Green, Red;
+    __m128i operator()(__m128i v) const
+    {
+        return ScaledChannels(v, _mm_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0));
+    }
+#if defined(LMK_WIDE_VECTORS)
+    LMK_AVX2 __m256i operator()(__m256i v) const
+    {
+        return ScaledChannels(v, _mm256_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0,  //
+                                                   Blue, Green, Red, 0, Blue, Green, Red, 0));
+    }
+#endif
+};
+#else
+using TGrayKernel = std::nullptr_t;
+struct TTintKernel {
+    std::uint32_t Raise, Lower;
+};
+struct TScaleKernel {
+    short Blue, Green, Red;
+};
 #endif
 
 // The rows a pass reads or writes: a picture's own rows, or the 24-bit rows a 32-bit picture
@@ -114,26 +205,15 @@ void InFormat(Bitmap &picture, PixelFormat format, Pass &&pass)
     }
 }
 
-// Every pixel through `map`, the picture ending in `format`.
-template <class Map>
-void MapInto(Bitmap &picture, PixelFormat format, Map &&map)
-{
-    InFormat(picture, format, [&](const TRows &from, const TRows &to, auto fromBytes, auto toBytes) {
-        for (int y = 0; y < from.Height(); ++y)
-            MapRow<decltype(fromBytes)::value, decltype(toBytes)::value>(from.ScanLine(y), to.ScanLine(y), 0,
-                                                                         from.Width(), map);
-    });
-}
-
-// The same with `kernel` mapping four pixels at a time (a vector to a vector) wherever a
-// 16-byte load stays inside the row; `map` does the rest and gives the same pixels.
+// Every pixel through `kernel` (four or eight pixels at a time, see MapRowByVectors) and `map`
+// (the rest, the same pixels), the picture ending in `format`.
 template <class Kernel, class Map>
-void MapIntoByFour(Bitmap &picture, PixelFormat format, Kernel &&kernel, Map &&map)
+void MapIntoByVectors(Bitmap &picture, PixelFormat format, const Kernel &kernel, const Map &map)
 {
     InFormat(picture, format, [&](const TRows &from, const TRows &to, auto fromBytes, auto toBytes) {
         for (int y = 0; y < from.Height(); ++y)
-            MapRowByFour<decltype(fromBytes)::value, decltype(toBytes)::value>(from.ScanLine(y), to.ScanLine(y),
-                                                                               from.Width(), kernel, map);
+            MapRowByVectors<decltype(fromBytes)::value, decltype(toBytes)::value>(from.ScanLine(y), to.ScanLine(y),
+                                                                                  from.Width(), kernel, map);
     });
 }
 
@@ -247,14 +327,8 @@ ChannelRange RangeOf(const Bitmap &picture)
 void Grayscale(Bitmap &picture)
 {
     const auto &grayOf = GrayOfSum();
-    MapIntoByFour(
-        picture, PixelFormat::pf24bit,
-#if defined(__SSE2__)
-        [](__m128i v) { return InAllThreeChannels(GrayFour(v)); },
-#else
-        nullptr,
-#endif
-        [&](std::uint32_t v) { return grayOf[SumOfChannels(v)] * 0x010101u; });
+    MapIntoByVectors(picture, PixelFormat::pf24bit, TGrayKernel{},
+                     [&](std::uint32_t v) { return grayOf[SumOfChannels(v)] * 0x010101u; });
 }
 
 void Sepia(Bitmap &picture, int amount)
@@ -273,15 +347,10 @@ void Sepia(Bitmap &picture, int amount)
         const std::uint32_t gray = grayOf[SumOfChannels(v)];
         return gray | std::uint32_t(green[gray]) << 8 | std::uint32_t(red[gray]) << 16 | kOpaque;
     };
-#if defined(__SSE2__)
-    const auto bytes = [](int b, int g, int r, int x) { return _mm_set1_epi32(int(std::uint32_t(x) << 24 | r << 16 | g << 8 | b)); };
-    const __m128i raise = bytes(0, std::max(greenAdd, 0), std::max(redAdd, 0), 255);
-    const __m128i lower = bytes(0, std::max(-greenAdd, 0), std::max(-redAdd, 0), 0);
-    const auto tintFour = [&](__m128i v) { return _mm_subs_epu8(_mm_adds_epu8(InAllThreeChannels(GrayFour(v)), raise), lower); };
-#else
-    const std::nullptr_t tintFour = nullptr;
-#endif
-    MapIntoByFour(picture, picture.Format(), tintFour, tint);
+    const auto bytes = [](int g, int r, int x) { return std::uint32_t(x) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8; };
+    const TTintKernel kernel{bytes(std::max(greenAdd, 0), std::max(redAdd, 0), 255),
+                             bytes(std::max(-greenAdd, 0), std::max(-redAdd, 0), 0)};
+    MapIntoByVectors(picture, picture.Format(), kernel, tint);
 }
 
 void InvertColors(Bitmap &picture)
@@ -300,23 +369,8 @@ void Colorize(Bitmap &picture, QColor tint)
     const auto scaleBy = [](int t) { return TableOf([t](int v) { return std::uint8_t(Div(t * v, 255)); }); };
     const QColor rgb = tint.toRgb();
     const ByteTable blue = scaleBy(rgb.blue()), green = scaleBy(rgb.green()), red = scaleBy(rgb.red());
-#if defined(__SSE2__)
-    // Channels as 16-bit lanes: t * v is at most 65025, and (x + 1 + (x >> 8)) >> 8 is exactly
-    // x div 255 for every such x.
-    const __m128i factors = _mm_set_epi16(0, short(rgb.red()), short(rgb.green()), short(rgb.blue()), 0,
-                                          short(rgb.red()), short(rgb.green()), short(rgb.blue()));
-    const auto scaleTwo = [&](__m128i channels) {
-        const __m128i x = _mm_mullo_epi16(channels, factors);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-    };
-    const auto scaleFour = [&](__m128i v) {
-        const __m128i zero = _mm_setzero_si128();
-        return _mm_packus_epi16(scaleTwo(_mm_unpacklo_epi8(v, zero)), scaleTwo(_mm_unpackhi_epi8(v, zero)));
-    };
-#else
-    const std::nullptr_t scaleFour = nullptr;
-#endif
-    MapIntoByFour(picture, PixelFormat::pf24bit, scaleFour, TChannelTables{blue, green, red});
+    const TScaleKernel kernel{short(rgb.blue()), short(rgb.green()), short(rgb.red())};
+    MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, TChannelTables{blue, green, red});
 }
 
 bool AutoLevels(Bitmap &picture)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Bitmap.h"
 #include "imaging/Numeric.h"
+#include "tests/support/VectorPaths.h"
 
 #include <QPainter>
 #include <cstring>
@@ -41,29 +42,32 @@ static Bitmap Gradient(int w, int h, PixelFormat f)
 
 TEST(Bitmap, FormatConversionKeepsColourAndCopiesAreDeep)
 {
-    // Widths around the four-pixel groups the conversion moves at once, odd ones with padding.
-    for (const int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 17}) {
-        SCOPED_TRACE(w);
-        Bitmap a = Gradient(w, 5, PixelFormat::pf24bit);
-        EXPECT_EQ(a.Stride(), (w * 3 + 3) / 4 * 4);
-        Bitmap b = a;
-        b.SetFormat(PixelFormat::pf32bit);
-        EXPECT_EQ(b.Stride(), w * 4);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint8_t *p = b.ScanLine(y) + x * 4;
-                ASSERT_EQ(0, std::memcmp(p, a.ScanLine(y) + x * 3, 3)) << x << "," << y;
-                ASSERT_EQ(p[3], 255) << x << "," << y;
-            }
-        const std::uint8_t *buffer = b.ScanLine(0);
-        b.SetFormat(PixelFormat::pf24bit);
-        EXPECT_EQ(b.ScanLine(0), buffer);  // narrowed inside its own buffer
-        EXPECT_EQ(b.Stride(), a.Stride());
-        for (int y = 0; y < 5; ++y)
-            EXPECT_EQ(0, std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(w) * 3)) << y;
-        b.ScanLine(0)[0] = 99;
-        EXPECT_EQ(a.ScanLine(0)[0], 0);
-    }
+    // Widths around the four- and eight-pixel groups the conversion moves at once, odd ones with
+    // padding.
+    for (const bool wide : lmktest::VectorPaths())
+        for (const int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 17, 27}) {
+            SCOPED_TRACE(testing::Message() << "width " << w << (wide ? ", eight at a time" : ""));
+            const lmktest::TVectorPath path(wide);
+            Bitmap a = Gradient(w, 5, PixelFormat::pf24bit);
+            EXPECT_EQ(a.Stride(), (w * 3 + 3) / 4 * 4);
+            Bitmap b = a;
+            b.SetFormat(PixelFormat::pf32bit);
+            EXPECT_EQ(b.Stride(), w * 4);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t *p = b.ScanLine(y) + x * 4;
+                    ASSERT_EQ(0, std::memcmp(p, a.ScanLine(y) + x * 3, 3)) << x << "," << y;
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                }
+            const std::uint8_t *buffer = b.ScanLine(0);
+            b.SetFormat(PixelFormat::pf24bit);
+            EXPECT_EQ(b.ScanLine(0), buffer);  // narrowed inside its own buffer
+            EXPECT_EQ(b.Stride(), a.Stride());
+            for (int y = 0; y < 5; ++y)
+                EXPECT_EQ(0, std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(w) * 3)) << y;
+            b.ScanLine(0)[0] = 99;
+            EXPECT_EQ(a.ScanLine(0)[0], 0);
+        }
 }
 
 TEST(Bitmap, QImageWrapSharesThePixels)

@@ -3,6 +3,7 @@
 
 #include "imaging/Canvas.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -155,58 +156,63 @@ TEST(Tone, EveryPixelFollowsTheFormula)
                         TransferValue(adjustment, 10000, c.r)};
          })},
     };
-    for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit, PixelFormat::pfDevice})
-        for (const FormulaCase &c : cases)
-            for (const int width : {53, 8, 5}) {
-                SCOPED_TRACE(c.Name + ", width " + std::to_string(width) + ", " + std::to_string(Bitmap::BytesPerPixelOf(format)) + " bytes");
-                std::mt19937 random{unsigned(width)};
-                Bitmap picture(width, 7, format);
-                for (int y = 0; y < picture.Height(); ++y) {
-                    std::uint8_t *row = picture.ScanLine(y);
-                    for (int i = 0; i < width * picture.BytesPerPixel(); ++i)
-                        row[i] = std::uint8_t(random());  // fourth bytes too
-                }
-                const Bitmap before = picture;
-                const PerPixel formula = c.Formula(before);
-                c.Operation(picture);
-                for (int y = 0; y < picture.Height(); ++y)
-                    for (int x = 0; x < width; ++x) {
-                        ASSERT_EQ(At(picture, x, y), formula(At(before, x, y))) << "at " << x << ", " << y;
-                        if (picture.BytesPerPixel() == 4 && c.Name != "invert") {
-                            // Kept where the operation works on 32 bits in place, else opaque.
-                            const bool kept = c.Name == "auto adjust" && before.BytesPerPixel() == 4;
-                            ASSERT_EQ(picture.ScanLine(y)[4 * x + 3], kept ? before.ScanLine(y)[4 * x + 3] : 255)
-                                << "fourth byte at " << x << ", " << y;
-                        }
+    for (const bool wide : lmktest::VectorPaths()) {
+        for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit, PixelFormat::pfDevice})
+            for (const FormulaCase &c : cases)
+                for (const int width : {53, 8, 5}) {
+                    SCOPED_TRACE(c.Name + ", width " + std::to_string(width) + ", " + std::to_string(Bitmap::BytesPerPixelOf(format)) + " bytes" + (wide ? ", eight at a time" : ""));
+                    const lmktest::TVectorPath path(wide);
+                    std::mt19937 random{unsigned(width)};
+                    Bitmap picture(width, 7, format);
+                    for (int y = 0; y < picture.Height(); ++y) {
+                        std::uint8_t *row = picture.ScanLine(y);
+                        for (int i = 0; i < width * picture.BytesPerPixel(); ++i)
+                            row[i] = std::uint8_t(random());  // fourth bytes too
                     }
-            }
+                    const Bitmap before = picture;
+                    const PerPixel formula = c.Formula(before);
+                    c.Operation(picture);
+                    for (int y = 0; y < picture.Height(); ++y)
+                        for (int x = 0; x < width; ++x) {
+                            ASSERT_EQ(At(picture, x, y), formula(At(before, x, y))) << "at " << x << ", " << y;
+                            if (picture.BytesPerPixel() == 4 && c.Name != "invert") {
+                                // Kept where the operation works on 32 bits in place, else opaque.
+                                const bool kept = c.Name == "auto adjust" && before.BytesPerPixel() == 4;
+                                ASSERT_EQ(picture.ScanLine(y)[4 * x + 3], kept ? before.ScanLine(y)[4 * x + 3] : 255)
+                                    << "fourth byte at " << x << ", " << y;
+                            }
+                        }
+                }
+    }
 }
 
 // The vector paths of Grayscale and Colorize compute the divisions by 3 and by 255 with
 // multiplications and shifts; every value those can meet is checked here.
 TEST(Tone, GrayAndTintHoldForEveryValue)
 {
-    for (const PixelFormat format : kFormats) {
-        SCOPED_TRACE(Bitmap::BytesPerPixelOf(format));
-        std::vector<Bgr> sums;  // every channel sum 0 ... 765
-        for (int sum = 0; sum <= 765; ++sum)
-            sums.push_back({std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::max(sum - 510, 0)});
-        Bitmap gray = Row(sums, format);
-        Grayscale(gray);
-        for (int sum = 0; sum <= 765; ++sum)
-            ASSERT_EQ(At(gray, sum, 0), Gray(sum / 3)) << "sum " << sum;
+    for (const bool wide : lmktest::VectorPaths())
+        for (const PixelFormat format : kFormats) {
+            SCOPED_TRACE(testing::Message() << Bitmap::BytesPerPixelOf(format) << " bytes" << (wide ? ", eight at a time" : ""));
+            const lmktest::TVectorPath path(wide);
+            std::vector<Bgr> sums;  // every channel sum 0 ... 765
+            for (int sum = 0; sum <= 765; ++sum)
+                sums.push_back({std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::max(sum - 510, 0)});
+            Bitmap gray = Row(sums, format);
+            Grayscale(gray);
+            for (int sum = 0; sum <= 765; ++sum)
+                ASSERT_EQ(At(gray, sum, 0), Gray(sum / 3)) << "sum " << sum;
 
-        std::vector<Bgr> ramp;
-        for (int v = 0; v < 256; ++v)
-            ramp.push_back(Gray(v));
-        for (int t = 0; t < 256; ++t) {
-            const int tr = t, tg = 255 - t, tb = (t * 7) % 256;
-            Bitmap tinted = Row(ramp, format);
-            Colorize(tinted, QColor(tr, tg, tb));
+            std::vector<Bgr> ramp;
             for (int v = 0; v < 256; ++v)
-                ASSERT_EQ(At(tinted, v, 0), (Bgr{tb * v / 255, tg * v / 255, tr * v / 255})) << "tint " << t << ", value " << v;
+                ramp.push_back(Gray(v));
+            for (int t = 0; t < 256; ++t) {
+                const int tr = t, tg = 255 - t, tb = (t * 7) % 256;
+                Bitmap tinted = Row(ramp, format);
+                Colorize(tinted, QColor(tr, tg, tb));
+                for (int v = 0; v < 256; ++v)
+                    ASSERT_EQ(At(tinted, v, 0), (Bgr{tb * v / 255, tg * v / 255, tr * v / 255})) << "tint " << t << ", value " << v;
+            }
         }
-    }
 }
 
 TEST(Tone, OperationsEndInTheirWorkingFormat)
