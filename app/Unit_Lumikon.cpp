@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_Lumikon.h"
 
-#include "app/LMK_Utils.h"
 #include "app/MainSymbols.h"
 #include "app/Unit_PictureArchive.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKRibbonToolBar.h"
 #include "controls/TLMKRibbonTransButton.h"
 #include "controls/TLMKSmoothImage.h"
 #include "controls/TVistaGradPanel.h"
-#include "view/DialogWindow.h"
+#include "shell/DialogWindow.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 
 #include <QApplication>
 #include <QCloseEvent>

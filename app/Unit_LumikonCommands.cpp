@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: what each one runs, the Edit and View menus, the keyboard table
 // and the enabling of buttons and menu entries. Every table here is in the order the user sees.
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
 #include "app/Unit_Lumikon.h"
 #include "app/Unit_OpenPictureDialog.h"
 #include "app/Unit_PictureArchive.h"
 #include "app/Unit_ToolProtocol.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKRibbonToolBar.h"
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Tone.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 #include "view/Unit_DLG_DPIValue.h"
-#include "view/Unit_DLG_Editor.h"
-#include "view/Unit_DLG_Resolution.h"
-#include "view/Unit_DLG_Sharpen.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -106,21 +103,9 @@ void TForm_Lumikon::BuildCommands()
     for (const auto &[command, operation] : kQuickOperations)
         FCommands[command] = [this, operation] { ApplyQuickOperation(FDocument, operation); };
 
-    FCommands[TCommand::Resolution] = [this] {
-        // The resize dialog changes a copy in place; the copy is its result.
-        auto copy = std::make_shared<Bitmap>(FDocument.Current());
-        RunToolDialog<TDLG_Resolution>(
-            FDocument, this,
-            {[copy](QWidget *owner, const Bitmap &) { return std::make_unique<TDLG_Resolution>(owner, *copy); },
-             [copy](TDLG_Resolution &) { return std::move(*copy); },
-             QString()});
-    };
-    FCommands[TCommand::Editing] = [this] {
-        RunToolDialog(FDocument, this, ToolDialogOf<TDLG_Editor, &TDLG_Editor::GetAdjustBitmap>());
-    };
-    FCommands[TCommand::Sharpen] = [this] {
-        RunToolDialog(FDocument, this, ToolDialogOf<TDLG_Sharpen, &TDLG_Sharpen::GetSharpenBitmap>());
-    };
+    for (const std::span<const TToolDialogRow> table : {EditingToolDialogs()})
+        for (const TToolDialogRow &row : table)
+            FCommands[row.Command] = [this, &row] { RunToolDialog(FDocument, this, row); };
     FCommands[TCommand::Colorize] = [this] { ColorizeCommand(); };
     FCommands[TCommand::Dpi] = [this] { DpiCommand(); };
 

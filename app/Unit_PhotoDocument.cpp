@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_PhotoDocument.h"
 
-#include "app/BusyCursor.h"
-#include "app/Unit_Var.h"
 #include "imaging/AtomicFileWrite.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
+#include "shell/BusyCursor.h"
+#include "shell/Unit_Var.h"
 
 #include <QClipboard>
 #include <QFileInfo>

@@ -5,9 +5,9 @@
 // but the questions it asks through TDocumentPrompts, so it can be tested without a window.
 #pragma once
 
-#include "app/ExifData.h"
-#include "app/LMK_Utils.h"
 #include "imaging/Bitmap.h"
+#include "imaging/ExifData.h"
+#include "shell/LMK_Utils.h"
 
 #include <QObject>
 #include <QString>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_PictureArchive.h"
 
-#include "app/BusyCursor.h"
-#include "app/LMK_Utils.h"
 #include "app/Unit_PhotoDocument.h"
-#include "app/Unit_Var.h"
 #include "archive/TThumbsList.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
+#include "shell/BusyCursor.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_ToolProtocol.h"
 
+#include "shell/BusyCursor.h"
+#include "shell/Unit_Message.h"
+
+#include <optional>
+
 namespace lmk {
 
 void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &operation)
@@ -10,6 +15,26 @@ void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &oper
     working.SetFormat(PixelFormat::pf32bit);
     operation(working);
     document.ApplyEdit(std::move(working));
+}
+
+void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRow &row)
+{
+    TToolPictures pictures{document.Current(), row.ChangesCopy ? document.Current() : Bitmap()};
+    std::unique_ptr<QDialog> dialog;
+    {
+        std::optional<TForm_Message> notice;
+        if (row.Notice) {
+            notice.emplace(owner, QString::fromUtf8(row.Notice));
+            notice->ShowNow();
+        }
+        dialog = row.Create(owner, pictures);
+    }
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    std::optional<TBusyCursor> busy;
+    if (row.BusyWhileTaking)
+        busy.emplace();
+    document.ApplyEdit(row.TakeResult(*dialog, pictures));
 }
 
 }  // namespace lmk

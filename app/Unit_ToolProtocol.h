@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How commands change the current picture. A quick operation runs on a 32-bit working copy; a
-// tool dialog works on the picture and hands back its result after OK. Either way the result
+// tool dialog is made on the picture and hands back its result after OK. Either way the result
 // becomes the current picture with an undo step only when everything went well, and the busy
 // pointer never outlives the command, also when an error ends it.
 #pragma once
 
-#include "app/BusyCursor.h"
-#include "app/Unit_Message.h"
+#include "app/MainCommands.h"
 #include "app/Unit_PhotoDocument.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <span>
+#include <type_traits>
 
 namespace lmk {
 
@@ -21,40 +22,75 @@ using TPictureOperation = std::function<void(Bitmap &)>;
 // becomes the current picture with an undo step.
 void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &operation);
 
-// How a tool dialog is made on the current picture and what it hands back after OK.
-template <class Dialog>
-struct TToolDialog {
-    std::function<std::unique_ptr<Dialog>(QWidget *owner, const Bitmap &picture)> Create;
-    std::function<Bitmap(Dialog &dialog)> Result;
-    // Shown while the dialog is being made, for dialogs whose making takes a while; empty: none.
-    QString Notice;
+// The pictures a tool dialog is made with: the current picture, which it must not change, and
+// for a dialog that changes a copy in place, that copy.
+struct TToolPictures {
+    const Bitmap &Current;
+    Bitmap Copy;
 };
 
-// The usual tool dialog: made from (owner, picture), its result read by `Getter` after OK.
+// One row of the tool-dialog table: how the dialog of a command is made and how its result is
+// taken. Rows are made by ToolDialog and ToolDialogOnCopy below, so that adding a dialog is one
+// line of its subsystem's table.
+struct TToolDialogRow {
+    TCommand Command;
+    bool ChangesCopy = false;      // made with a copy that it changes in place (the resize dialog)
+    bool BusyWhileTaking = false;  // the busy pointer shows while the result is taken
+    const char *Notice = nullptr;  // shown while the dialog is made, for dialogs slow to make
+    std::function<std::unique_ptr<QDialog>(QWidget *owner, TToolPictures &pictures)> Create;
+    std::function<Bitmap(QDialog &dialog, TToolPictures &pictures)> TakeResult;
+};
+
+struct TToolDialogOptions {
+    const char *Caption = nullptr;  // given to the constructor as a third argument
+    bool BusyWhileTaking = false;
+    const char *Notice = nullptr;
+};
+
+// A dialog made from (owner, current picture[, caption]) whose result comes from `Getter`: either
+// `Bitmap Get…Bitmap()` returning the picture or `void Get…Bitmap(Bitmap &)` filling one.
 template <class Dialog, auto Getter>
-TToolDialog<Dialog> ToolDialogOf(const QString &notice = QString())
+TToolDialogRow ToolDialog(TCommand command, TToolDialogOptions options = {})
 {
-    return {[](QWidget *owner, const Bitmap &picture) { return std::make_unique<Dialog>(owner, picture); },
-            [](Dialog &dialog) { return Bitmap((dialog.*Getter)()); }, notice};
+    TToolDialogRow row{command, false, options.BusyWhileTaking, options.Notice, {}, {}};
+    const char *caption = options.Caption;
+    row.Create = [caption](QWidget *owner, TToolPictures &pictures) -> std::unique_ptr<QDialog> {
+        if constexpr (std::is_constructible_v<Dialog, QWidget *, const Bitmap &, QString>)
+            return std::make_unique<Dialog>(owner, pictures.Current, QString::fromUtf8(caption));
+        else
+            return std::make_unique<Dialog>(owner, pictures.Current);
+    };
+    row.TakeResult = [](QDialog &dialog, TToolPictures &) {
+        auto &tool = static_cast<Dialog &>(dialog);
+        if constexpr (std::is_invocable_v<decltype(Getter), Dialog &, Bitmap &>) {
+            Bitmap result;
+            (tool.*Getter)(result);
+            return result;
+        } else {
+            return Bitmap((tool.*Getter)());
+        }
+    };
+    return row;
+}
+
+// A dialog made from (owner, copy of the current picture) that changes the copy in place; the
+// copy is its result.
+template <class Dialog>
+TToolDialogRow ToolDialogOnCopy(TCommand command, TToolDialogOptions options = {})
+{
+    return {command, true, options.BusyWhileTaking, options.Notice,
+            [](QWidget *owner, TToolPictures &pictures) -> std::unique_ptr<QDialog> {
+                return std::make_unique<Dialog>(owner, pictures.Copy);
+            },
+            [](QDialog &, TToolPictures &pictures) { return std::move(pictures.Copy); }};
 }
 
 // Makes the dialog (behind its notice, if any), runs it modally and, after OK, takes its result
 // as the new current picture. Any other outcome leaves the photo as it was.
-template <class Dialog>
-void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialog<Dialog> &tool)
-{
-    std::unique_ptr<Dialog> dialog;
-    if (tool.Notice.isEmpty()) {
-        dialog = tool.Create(owner, document.Current());
-    } else {
-        TForm_Message notice(owner, tool.Notice);
-        notice.ShowNow();
-        dialog = tool.Create(owner, document.Current());
-    }
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    TBusyCursor busy;
-    document.ApplyEdit(tool.Result(*dialog));
-}
+void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRow &row);
+
+// The tool dialogs of each dialog library, one table per library, so that no single file of the
+// main window includes every dialog.
+std::span<const TToolDialogRow> EditingToolDialogs();
 
 }  // namespace lmk

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a settings file that has grown large or is full of junk: the cost must stay linear
 // in its size, so that a damaged file cannot hold up the start.
-#include "app/IniFile.h"
+#include "shell/IniFile.h"
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>

@@ -8,6 +8,7 @@
 #include "bench/BenchPhoto.h"
 #include "imaging/Canvas.h"
 #include "imaging/PictureFiles.h"
+#include "imaging/Unit_Adjust.h"
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Tone.h"
 
@@ -111,6 +112,13 @@ void BM_AutoLevels(benchmark::State &state)
 // The brightness and contrast improvement: a 1:1 halftone copy onto itself.
 void BM_AutoAdjust(benchmark::State &state) { OnCopy(state, AutoAdjust); }
 
+// The adjustment dialog's full-size result: brighter, more contrast, warmer, saturation 150.
+void BM_AdjustPicture(benchmark::State &state)
+{
+    const TAdjustValues values{20, 20, 150, 8500, 7500, 6500};
+    OnCopy(state, [&](Bitmap &b) { AdjustPicture(b, values); });
+}
+
 void BM_ResizeHalftoneHalf(benchmark::State &state)
 {
     OnCopy(state, [](Bitmap &b) { ResizeHalftone(b, 3000, 2000, false); });
@@ -156,6 +164,7 @@ BENCHMARK(BM_InvertColors)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colorize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AutoAdjust)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdjustPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeHalftoneHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodFillWhole)->Unit(benchmark::kMillisecond);
 

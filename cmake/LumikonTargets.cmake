@@ -30,6 +30,8 @@ function(lumikon_add_test name)
     LUMIKON_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUMIKON_BINARY_DIR="${CMAKE_BINARY_DIR}")
   lumikon_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # Labelled by the folder it tests, so `ctest -L imaging` runs one library's tests.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 600)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" TIMEOUT 600 LABELS ${folder})
 endfunction()

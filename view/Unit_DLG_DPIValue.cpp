@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/Unit_DLG_DPIValue.h"
 
-#include "app/Unit_Var.h"
 #include "controls/TLMKDsgGroupBox.h"
-#include "view/DialogWindow.h"
+#include "shell/DialogWindow.h"
+#include "shell/Unit_Var.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

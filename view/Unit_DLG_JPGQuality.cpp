@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/Unit_DLG_JPGQuality.h"
 
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKDsgGroupBox.h"
-#include "view/DialogWindow.h"
+#include "shell/DialogWindow.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

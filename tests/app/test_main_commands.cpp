@@ -3,11 +3,11 @@
 // the menus' places, the two views, and picture operations through the real command path.
 #include "app/Unit_Lumikon.h"
 #include "app/Unit_PictureArchive.h"
-#include "app/Unit_Var.h"
 #include "archive/TThumbsList.h"
 #include "controls/TLMKRibbonToolBar.h"
 #include "controls/TLMKRibbonTransButton.h"
 #include "controls/TLMKSmoothImage.h"
+#include "shell/Unit_Var.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Pixels.h"

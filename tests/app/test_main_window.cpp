@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start and end in a private home folder, its status texts and its keys.
-#include "app/HelpContexts.h"
-#include "app/Unit_Help.h"
 #include "app/Unit_Lumikon.h"
-#include "app/Unit_Var.h"
 #include "imaging/PictureFiles.h"
-#include "view/Unit_DLG_JPGQuality.h"
+#include "shell/HelpContexts.h"
+#include "shell/Unit_Help.h"
+#include "shell/Unit_Var.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
+#include "view/Unit_DLG_JPGQuality.h"
 
 #include <QApplication>
 #include <QDir>

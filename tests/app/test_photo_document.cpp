@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo document through its real file paths: opening, saving, undo, restoring, clipboard.
 #include "app/Unit_PhotoDocument.h"
-#include "app/Unit_Var.h"
 #include "imaging/PictureFiles.h"
+#include "shell/Unit_Var.h"
 #include "tests/support/TestFiles.h"
 
 #include <QClipboard>

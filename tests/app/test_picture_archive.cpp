@@ -2,10 +2,10 @@
 // The archive commands with a real photo document, real picture files and real archive files.
 #include "app/Unit_PhotoDocument.h"
 #include "app/Unit_PictureArchive.h"
-#include "app/Unit_Var.h"
 #include "archive/TThumbsList.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "imaging/PictureFiles.h"
+#include "shell/Unit_Var.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"

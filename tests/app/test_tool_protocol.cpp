@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The way commands change the picture: quick operations on a working copy and tool dialogs
 // with their result after OK, with the busy pointer and the undo step.
-#include "app/Unit_Message.h"
 #include "app/Unit_ToolProtocol.h"
+#include "shell/Unit_Message.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Pixels.h"
 
@@ -21,27 +21,55 @@ public:
     bool ConfirmJpegQuality() override { return false; }
 };
 
-// A tool dialog as the program's dialogs are: made on the picture, its result fetched after OK.
+bool BusyPointerShown() { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; }
+
+bool NoticeShown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *notice = qobject_cast<TForm_Message *>(widget))
+            if (notice->isVisible() && notice->Message() == "Schriften werden geladen...")
+                return true;
+    return false;
+}
+
+// A tool dialog as the program's dialogs are: made on the picture (with a caption, if it takes
+// one), its result fetched after OK by a getter that returns it or fills the window's picture.
 class TDLG_Probe : public QDialog {
 public:
     TDLG_Probe(QWidget *owner, const Bitmap &picture) : QDialog(owner), FResult(picture)
     {
         FResult.Fill(9, 8, 7);
-        NoticeWhileMade = !QApplication::topLevelWidgets().isEmpty() && NoticeShown();
+        NoticeWhileMade = NoticeShown();
     }
-    const Bitmap &GetProbeBitmap() const { return FResult; }
-    bool NoticeWhileMade = false;
+    Bitmap GetProbeBitmap()
+    {
+        BusyWhileTaken = BusyPointerShown();
+        return FResult;
+    }
+    void FillProbeBitmap(Bitmap &result)
+    {
+        BusyWhileTaken = BusyPointerShown();
+        result = FResult;
+    }
+    static inline bool NoticeWhileMade = false;
+    static inline bool BusyWhileTaken = false;
 
 private:
-    static bool NoticeShown()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *notice = qobject_cast<TForm_Message *>(widget))
-                if (notice->isVisible() && notice->Message() == "Schriften werden geladen...")
-                    return true;
-        return false;
-    }
     Bitmap FResult;
+};
+
+class TDLG_CaptionProbe : public TDLG_Probe {
+public:
+    TDLG_CaptionProbe(QWidget *owner, const Bitmap &picture, const QString &caption) : TDLG_Probe(owner, picture)
+    {
+        setWindowTitle(caption);
+    }
+};
+
+// Changes the copy it is given in place, as the resize dialog does.
+class TDLG_CopyProbe : public QDialog {
+public:
+    TDLG_CopyProbe(QWidget *owner, Bitmap &copy) : QDialog(owner) { copy.Fill(9, 8, 7); }
 };
 
 class ToolProtocol : public ::testing::Test {
@@ -90,44 +118,61 @@ TEST_F(ToolProtocol, AFailingOperationLeavesThePhotoAndRestoresThePointer)
     EXPECT_FALSE(Document.PhotoChanged());
 }
 
-TEST_F(ToolProtocol, OnlyOkTakesTheDialogsResult)
+TEST_F(ToolProtocol, EveryKindOfRowTakesTheResultOnlyAfterOk)
 {
     struct Row {
-        bool accept;
-        bool edited;
+        const char *kind;
+        TToolDialogRow tool;
+        bool busyWhileTaken;
+        const char *caption = nullptr;
     };
-    for (const Row row : {Row{false, false}, Row{true, true}}) {
-        SetUp();
-        lmktest::WhenModalShown([&](QWidget *dialog) {
-            row.accept ? static_cast<QDialog *>(dialog)->accept() : static_cast<QDialog *>(dialog)->reject();
-        });
-        RunToolDialog(Document, nullptr, ToolDialogOf<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>());
-        EXPECT_EQ(Document.CanUndo(), row.edited);
-        EXPECT_EQ(lmktest::At(Document.Current(), 3, 2), row.edited ? (lmktest::Bgr{7, 8, 9}) : (lmktest::Bgr{120, 110, 100}));
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        Document.Undo();
+    const Row rows[] = {
+        {"returning getter", ToolDialog<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>(TCommand::Editing), false},
+        {"filling getter, busy", ToolDialog<TDLG_Probe, &TDLG_Probe::FillProbeBitmap>(TCommand::Cutting, {.BusyWhileTaking = true}), true},
+        {"caption", ToolDialog<TDLG_CaptionProbe, &TDLG_Probe::GetProbeBitmap>(TCommand::Repair, {.Caption = "Bildfehler korrigieren"}), false,
+         "Bildfehler korrigieren"},
+        {"copy changed in place", ToolDialogOnCopy<TDLG_CopyProbe>(TCommand::Resolution), false},
+    };
+    for (const Row &row : rows) {
+        for (const bool accept : {false, true}) {
+            SCOPED_TRACE(std::string(row.kind) + (accept ? ", OK" : ", cancel"));
+            SetUp();
+            const std::shared_ptr<const Bitmap> before = Document.SharedCurrent();
+            QString caption;
+            TDLG_Probe::BusyWhileTaken = !row.busyWhileTaken;
+            lmktest::WhenModalShown([&](QWidget *dialog) {
+                caption = dialog->windowTitle();
+                accept ? static_cast<QDialog *>(dialog)->accept() : static_cast<QDialog *>(dialog)->reject();
+            });
+            RunToolDialog(Document, nullptr, row.tool);
+            EXPECT_EQ(Document.CanUndo(), accept);
+            EXPECT_EQ(Document.PhotoChanged(), accept);
+            EXPECT_EQ(lmktest::At(Document.Current(), 3, 2), accept ? (lmktest::Bgr{7, 8, 9}) : (lmktest::Bgr{120, 110, 100}));
+            EXPECT_EQ(lmktest::At(*before, 3, 2), (lmktest::Bgr{120, 110, 100}));  // the dialog never changed it
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            if (row.caption) {
+                EXPECT_EQ(caption, row.caption);
+            }
+            if (accept && !row.tool.ChangesCopy) {
+                EXPECT_EQ(TDLG_Probe::BusyWhileTaken, row.busyWhileTaken);
+            }
+        }
     }
 }
 
 TEST_F(ToolProtocol, TheNoticeStandsWhileTheDialogIsMadeAndGoesBeforeItRuns)
 {
     bool noticeWhileRunning = true;
-    bool noticeWhileMade = false;
-    TToolDialog<TDLG_Probe> tool = ToolDialogOf<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>(QStringLiteral("Schriften werden geladen..."));
-    const auto create = tool.Create;
-    tool.Create = [&](QWidget *owner, const Bitmap &picture) {
-        auto dialog = create(owner, picture);
-        noticeWhileMade = dialog->NoticeWhileMade;
-        return dialog;
-    };
+    TDLG_Probe::NoticeWhileMade = false;
     lmktest::WhenModalShown([&](QWidget *dialog) {
         noticeWhileRunning = false;
         for (QWidget *widget : QApplication::topLevelWidgets())
             noticeWhileRunning |= qobject_cast<TForm_Message *>(widget) != nullptr;
         static_cast<QDialog *>(dialog)->reject();
     });
-    RunToolDialog(Document, nullptr, tool);
-    EXPECT_TRUE(noticeWhileMade);
+    RunToolDialog(Document, nullptr,
+                  ToolDialog<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>(TCommand::Text, {.Notice = "Schriften werden geladen..."}));
+    EXPECT_TRUE(TDLG_Probe::NoticeWhileMade);
     EXPECT_FALSE(noticeWhileRunning);
 }
 

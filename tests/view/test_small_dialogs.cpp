@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Unit_Message.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKDsgGroupBox.h"
+#include "shell/Unit_Message.h"
+#include "shell/Unit_Var.h"
 #include "view/Unit_DLG_DPIValue.h"
 #include "view/Unit_DLG_JPGQuality.h"
 

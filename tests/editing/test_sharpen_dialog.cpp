@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKDsgGroupBox.h"
+#include "controls/TPicturePreview.h"
+#include "editing/Unit_DLG_Sharpen.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Unit_Graph.h"
 #include "tests/support/Pixels.h"
-#include "view/TPicturePreview.h"
-#include "view/Unit_DLG_Sharpen.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/Unit_DLG_Resolution.h"
+#include "editing/Unit_DLG_Resolution.h"
 
-#include "app/BusyCursor.h"
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
 #include "controls/TLMKDsgGroupBox.h"
 #include "imaging/Bitmap.h"
-#include "view/DialogWindow.h"
+#include "shell/BusyCursor.h"
+#include "shell/DialogWindow.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file "Lumikon.ini": what reading makes of a file's content, what the file holds
 // after writing, and the main window's placement.
-#include "app/IniFile.h"
-#include "app/Unit_Var.h"
+#include "shell/IniFile.h"
+#include "shell/Unit_Var.h"
 
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestFiles.h"

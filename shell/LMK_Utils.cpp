@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LMK_Utils.h"
+#include "shell/LMK_Utils.h"
 
 #include <QApplication>
 #include <QMessageBox>

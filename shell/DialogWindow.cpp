@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/DialogWindow.h"
+#include "shell/DialogWindow.h"
 
-#include "app/LMK_Utils.h"
+#include "shell/LMK_Utils.h"
 
 #include <QDialog>
 #include <QGuiApplication>

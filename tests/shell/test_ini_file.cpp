@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The INI file edited in place: what is read, what writing changes, and what it leaves alone.
-#include "app/IniFile.h"
+#include "shell/IniFile.h"
 
 #include "tests/support/TestFiles.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Unit_Var.h"
+#include "shell/Unit_Var.h"
 
-#include "app/IniFile.h"
-#include "app/LMK_Utils.h"
+#include "shell/IniFile.h"
+#include "shell/LMK_Utils.h"
 
 #include <QGuiApplication>
 #include <QPrinterInfo>

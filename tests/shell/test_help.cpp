@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
-#include "app/Unit_Help.h"
-#include "app/Unit_Var.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Help.h"
+#include "shell/Unit_Var.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/TPicturePreview.h"
+#include "controls/TPicturePreview.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/HelpContexts.h"
-#include "app/Unit_Help.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKDsgGroupBox.h"
+#include "controls/TPicturePreview.h"
+#include "editing/Unit_DLG_Editor.h"
+#include "editing/Unit_DLG_Resolution.h"
+#include "editing/Unit_DLG_Sharpen.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Canvas.h"
 #include "imaging/Unit_Graph.h"
-#include "tests/support/Pixels.h"
-#include "view/TPicturePreview.h"
-#include "view/Unit_DLG_Editor.h"
-#include "view/Unit_DLG_Resolution.h"
-#include "view/Unit_DLG_Sharpen.h"
+#include "shell/HelpContexts.h"
+#include "shell/Unit_Help.h"
+#include "shell/Unit_Var.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/Pixels.h"
 
 #include <QApplication>
 #include <QCheckBox>

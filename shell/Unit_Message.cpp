@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Unit_Message.h"
+#include "shell/Unit_Message.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
-#include "imaging/Canvas.h"
+#include "imaging/Unit_Adjust.h"
 
 #include <QDialog>
 #include <array>
@@ -21,25 +21,6 @@ namespace lmk {
 
 class TLMKDsgGroupBox;
 class TPicturePreview;
-
-// The six slider positions, in the order of the EDIT settings Value1 ... Value6.
-struct TAdjustValues {
-    int Brightness = 0;    // -100 ... 100
-    int Contrast = 0;      // -100 ... 100
-    int Saturation = 100;  // 0 ... 200, 100 leaves the colours as they are
-    int RedGamma = 7500;   // 0 ... 15000 each, 7500 neutral
-    int GreenGamma = 7500;
-    int BlueGamma = 7500;
-};
-
-// The record `base` (the one a picture's surface reports) with the fields the positions set:
-// brightness and contrast as they stand, each gamma position + 2500 (so 7500 gives the neutral
-// 10000), size 24, illuminant and red-green tint 0.
-TColorAdjustment AdjustmentFor(const TAdjustValues &values, TColorAdjustment base = {});
-// What the dialog does to a picture, the same for the preview and the full-size result: the
-// picture copied onto itself in halftone mode with the record of the positions, then saturated
-// unless the saturation stands at 100. The result is 24 bits.
-void AdjustPicture(Bitmap &picture, const TAdjustValues &values);
 
 class TDLG_Editor : public QDialog {
     Q_OBJECT

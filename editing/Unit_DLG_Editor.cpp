@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/Unit_DLG_Editor.h"
+#include "editing/Unit_DLG_Editor.h"
 
-#include "app/BusyCursor.h"
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
-#include "app/Unit_Var.h"
 #include "controls/TLMKDsgGroupBox.h"
+#include "controls/TPicturePreview.h"
 #include "imaging/Unit_Graph.h"
-#include "view/DialogWindow.h"
-#include "view/TPicturePreview.h"
+#include "shell/BusyCursor.h"
+#include "shell/DialogWindow.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -26,9 +26,6 @@ namespace lmk {
 
 namespace {
 
-constexpr int kGammaOffset = 2500;  // gamma position 7500 is the neutral record value 10000
-constexpr int kNeutralSaturation = 100;
-
 struct TSliderRange {
     int Minimum, Maximum, Default;
     int SingleStep, PageStep;  // keyboard steps: one and ten units of the number shown
@@ -39,12 +36,10 @@ constexpr std::array<TSliderRange, TDLG_Editor::SliderCount> kRanges{{
     {-100, 100, 0, 1, 10},
     {-100, 100, 0, 1, 10},
     {0, 200, kNeutralSaturation, 2, 20},
-    {0, 15000, 7500, 150, 1500},
-    {0, 15000, 7500, 150, 1500},
-    {0, 15000, 7500, 150, 1500},
+    {0, 15000, kNeutralGammaPosition, 150, 1500},
+    {0, 15000, kNeutralGammaPosition, 150, 1500},
+    {0, 15000, kNeutralGammaPosition, 150, 1500},
 }};
-
-std::uint16_t GammaFor(int position) { return std::uint16_t(position + kGammaOffset); }
 
 // A slider with its position label in one row of a group box.
 QHBoxLayout *SliderRow(QSlider *slider, QLabel *position)
@@ -71,33 +66,6 @@ int PreviewBoxHeight(const Bitmap &picture)
 }
 
 }  // namespace
-
-TColorAdjustment AdjustmentFor(const TAdjustValues &values, TColorAdjustment adjustment)
-{
-    adjustment.Size = sizeof(TColorAdjustment);
-    adjustment.IlluminantIndex = 0;
-    adjustment.RedGreenTint = 0;
-    adjustment.Brightness = std::int16_t(values.Brightness);
-    adjustment.Contrast = std::int16_t(values.Contrast);
-    adjustment.RedGamma = GammaFor(values.RedGamma);
-    adjustment.GreenGamma = GammaFor(values.GreenGamma);
-    adjustment.BlueGamma = GammaFor(values.BlueGamma);
-    return adjustment;
-}
-
-void AdjustPicture(Bitmap &picture, const TAdjustValues &values)
-{
-    picture.SetFormat(PixelFormat::pf24bit);
-    {
-        Canvas canvas(picture);
-        canvas.SetColorAdjustment(AdjustmentFor(values, canvas.ColorAdjustment()));
-        canvas.Stretch = StretchMode::Halftone;
-        const QRect whole(0, 0, picture.Width(), picture.Height());
-        canvas.CopyRect(whole, canvas, whole);
-    }
-    if (values.Saturation != kNeutralSaturation)
-        Saturate(picture, values.Saturation);
-}
 
 QString TDLG_Editor::PositionText(TSlider slider, int position)
 {

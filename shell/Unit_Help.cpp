@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Unit_Help.h"
+#include "shell/Unit_Help.h"
 
-#include "app/LMK_Utils.h"
-#include "app/Unit_Var.h"
+#include "shell/LMK_Utils.h"
+#include "shell/Unit_Var.h"
 
 #include <QApplication>
 #include <QDesktopServices>

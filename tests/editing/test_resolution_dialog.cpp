@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "editing/Unit_DLG_Resolution.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Unit_Graph.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/Pixels.h"
-#include "view/Unit_DLG_Resolution.h"
 
 #include <QApplication>
 #include <QCheckBox>

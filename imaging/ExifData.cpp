@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ExifData.h"
+#include "imaging/ExifData.h"
 
 #include <QFile>
 #include <exiv2/exiv2.hpp>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/IniFile.h"
+#include "shell/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/Unit_DLG_Sharpen.h"
+#include "editing/Unit_DLG_Sharpen.h"
 
-#include "app/BusyCursor.h"
-#include "app/HelpContexts.h"
-#include "app/LMK_Utils.h"
 #include "controls/TLMKDsgGroupBox.h"
+#include "controls/TPicturePreview.h"
 #include "imaging/Unit_Graph.h"
-#include "view/DialogWindow.h"
-#include "view/TPicturePreview.h"
+#include "shell/BusyCursor.h"
+#include "shell/DialogWindow.h"
+#include "shell/HelpContexts.h"
+#include "shell/LMK_Utils.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

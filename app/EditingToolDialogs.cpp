@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tool dialogs that change the whole picture, as the main window runs them.
+#include "app/Unit_ToolProtocol.h"
+#include "editing/Unit_DLG_Editor.h"
+#include "editing/Unit_DLG_Resolution.h"
+#include "editing/Unit_DLG_Sharpen.h"
+
+namespace lmk {
+
+std::span<const TToolDialogRow> EditingToolDialogs()
+{
+    static const TToolDialogRow rows[] = {
+        ToolDialogOnCopy<TDLG_Resolution>(TCommand::Resolution),
+        ToolDialog<TDLG_Editor, &TDLG_Editor::GetAdjustBitmap>(TCommand::Editing, {.BusyWhileTaking = true}),
+        ToolDialog<TDLG_Sharpen, &TDLG_Sharpen::GetSharpenBitmap>(TCommand::Sharpen, {.BusyWhileTaking = true}),
+    };
+    return rows;
+}
+
+}  // namespace lmk
