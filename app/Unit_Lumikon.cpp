@@ -26,6 +26,10 @@ namespace lmk {
 
 namespace {
 
+// The status fields' texts while no picture is shown.
+const QString kNoSourceText = QStringLiteral("Kein Bild vorhanden");
+const QString kNoPictureText = QStringLiteral("Bitte scannen Sie ein Foto oder öffnen Sie eine Bilddatei...");
+
 const QColor kWindowColor(0x33, 0x33, 0x33);
 const QColor kViewColor(0x19, 0x19, 0x19);
 const QColor kThumbsColor(0x5A, 0x5A, 0x5A);
@@ -384,9 +388,8 @@ QWidget *TForm_Lumikon::BuildStatusBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    StatusBar_Quelle = StatusField("StatusBar_Quelle", TAlign::alLeft, TopLine, QStringLiteral("Kein Bild vorhanden"));
-    StatusBar_Size = StatusField("StatusBar_Size", TAlign::alClient, LeftLine | TopLine,
-                                 QStringLiteral("Bitte scannen Sie ein Foto oder öffnen Sie eine Bilddatei..."));
+    StatusBar_Quelle = StatusField("StatusBar_Quelle", TAlign::alLeft, TopLine, kNoSourceText);
+    StatusBar_Size = StatusField("StatusBar_Size", TAlign::alClient, LeftLine | TopLine, kNoPictureText);
     StatusBar_DPI = StatusField("StatusBar_DPI", TAlign::alRight, TopLine, QStringLiteral("300 DPI"));
     row->addWidget(StatusBar_Quelle);
     row->addWidget(StatusBar_Size, 1);
@@ -461,8 +464,12 @@ void TForm_Lumikon::ToggleFitToImage()
 void TForm_Lumikon::ShowCurrentPicture()
 {
     Image_Foto->SetPicture(FDocument.SharedCurrent());
-    if (PicturePresent())
+    if (PicturePresent()) {
         ShowPictureSize();
+    } else {  // the photo was closed (the archive cleared or replaced): the fields say so
+        StatusBar_Quelle->SetCaption(kNoSourceText);
+        StatusBar_Size->SetCaption(kNoPictureText);
+    }
 }
 
 void TForm_Lumikon::ShowOriginalPicture() { Image_Original->SetPicture(FDocument.SharedOriginal()); }

@@ -91,8 +91,6 @@ private:
     QWidget *BuildStatusBar();
     void BuildCommands();
     void BuildMenus();
-    QMenu *BuildEditMenu();
-    QMenu *BuildViewMenu();
     bool Holds(TNeed need) const;
     QMenu *MenuOf(TCommand command) const;
     void PopupBelowButton(QMenu *menu, const QWidget *button);

@@ -35,12 +35,9 @@ TPhotoDocument::~TPhotoDocument() = default;
 
 bool TPhotoDocument::DecodePictureFile(const QString &fileName, Bitmap &target)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    if (!QFileInfo::exists(fileName))
         return false;
-    const QString extension = info.suffix().toUpper();
-    target = (extension == "JPG" || extension == "JPEG") ? DecodeJpegFile(fileName)
-                                                         : DecodeByExtension(fileName);
+    target = DecodeByExtension(fileName);
     target.SetFormat(PixelFormat::pf24bit);
     return true;
 }

@@ -310,6 +310,18 @@ void TLMKRibbonButtonBase::mouseMoveEvent(QMouseEvent *event)
     SetEnter(rect().contains(event->position().toPoint()));
 }
 
+// The window system delivers a double click as press, release, press, double click, release. The
+// second press is no press of its own: a double click is one click, so that a command that turns
+// or changes the picture runs once.
+void TLMKRibbonButtonBase::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!FDown)
+        return;
+    FDown = false;
+    Repaint();
+}
+
 void TLMKRibbonButtonBase::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!FDown || event->button() != Qt::LeftButton)

@@ -51,7 +51,7 @@ void CheckPictureSize(std::int64_t width, std::int64_t height)
                               .arg(height));
 }
 
-std::unique_ptr<QFile> OpenPictureFile(const QString &fileName)
+std::unique_ptr<QFile> OpenReadableFile(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -73,7 +73,7 @@ std::unique_ptr<QFile> OpenPictureFile(const QString &fileName)
 
 QByteArray ReadPictureFile(const QString &fileName)
 {
-    const std::unique_ptr<QFile> file = OpenPictureFile(fileName);
+    const std::unique_ptr<QFile> file = OpenReadableFile(fileName);
     const qint64 size = file->size();
     QByteArray bytes(size, Qt::Uninitialized);
     if (file->read(bytes.data(), size) != size)
@@ -146,7 +146,7 @@ int WriteAll(int fd, const char *data, std::size_t size)
 
 // POSIX calls rather than QFile: a write that stops half-way (a full disk, a size limit)
 // must report the system's reason, and QFile does not always keep errno for that case.
-void WritePictureFile(const QString &fileName, const QByteArray &bytes)
+void WriteWholeFile(const QString &fileName, const QByteArray &bytes)
 {
     // Only a regular file (or a new one) is ours to remove after a failure; a device or
     // anything else that happens to carry the name is left alone.
@@ -177,7 +177,7 @@ void EncodeFileWith(const QString &fileName, const std::function<QByteArray()> &
     } catch (const std::bad_alloc &) {
         ThrowWriteError(fileName, QStringLiteral("Zu wenig Arbeitsspeicher"));
     }
-    WritePictureFile(fileName, bytes);
+    WriteWholeFile(fileName, bytes);
 }
 
 int ClampDpi(int dpi) { return std::clamp(dpi, 0, kMaxDpi); }

@@ -25,7 +25,7 @@ void CheckPictureSize(std::int64_t width, std::int64_t height);
 
 // A regular, non-empty file opened for reading; the reason otherwise. Folders, pipes and
 // devices are refused before opening (a pipe would block).
-std::unique_ptr<QFile> OpenPictureFile(const QString &fileName);
+std::unique_ptr<QFile> OpenReadableFile(const QString &fileName);
 // The whole content of such a file.
 QByteArray ReadPictureFile(const QString &fileName);
 
@@ -43,7 +43,7 @@ Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice);
 
 // Writes the complete file image to `fileName`. On failure the part already written is
 // removed and the error names the file and the system's reason.
-void WritePictureFile(const QString &fileName, const QByteArray &bytes);
+void WriteWholeFile(const QString &fileName, const QByteArray &bytes);
 // Encodes and writes; an encoder failure names the file as well, and leaves no file.
 void EncodeFileWith(const QString &fileName, const std::function<QByteArray()> &encode);
 

@@ -29,7 +29,7 @@ Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice)
 {
     return DecodeNamingFile(fileName, [&] {
         AllowProgramSizedImages();
-        const std::unique_ptr<QFile> file = OpenPictureFile(fileName);
+        const std::unique_ptr<QFile> file = OpenReadableFile(fileName);
         const QByteArray format =
             choice == TFormatChoice::ByExtension ? QFileInfo(fileName).suffix().toLower().toLatin1() : QByteArray();
         QImageReader reader(file.get(), format);

@@ -43,8 +43,8 @@ static std::vector<ButtonSpec> ButtonsOf(MsgButtons buttons)
 {
     const ButtonSpec ok{QMessageBox::Ok, "OK", MsgResult::OK};
     const ButtonSpec cancel{QMessageBox::Cancel, "Abbrechen", MsgResult::Cancel};
-    const ButtonSpec yes{QMessageBox::Yes, "Ja", MsgResult::Yes};
-    const ButtonSpec no{QMessageBox::No, "Nein", MsgResult::No};
+    const ButtonSpec yes{QMessageBox::Yes, "&Ja", MsgResult::Yes};
+    const ButtonSpec no{QMessageBox::No, "&Nein", MsgResult::No};
     switch (buttons) {
     case MsgButtons::OK: return {ok};
     case MsgButtons::OKCancel: return {ok, cancel};

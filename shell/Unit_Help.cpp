@@ -299,18 +299,12 @@ std::optional<QByteArray> THelpFile::ReadPage(const QString &path) const
 
 QString THelpFile::ObjectPathOfTopic(const QString &topicName) const
 {
-    // The help compiler writes a topic's full path on the machine that built the file
-    // ("/home/.../help/index.html"); the object inside the file is a trailing part of it.
-    // The longest trailing part that names an object is the topic.
-    QString candidate = NormalizedObjectPath(topicName);
-    while (!candidate.isEmpty()) {
-        chmUnitInfo info{};
-        if (chm_resolve_object(FFile.get(), candidate.toUtf8().constData(), &info) ==
-            CHM_RESOLVE_SUCCESS)
-            return candidate;
-        const qsizetype next = candidate.indexOf('/', 1);
-        candidate = next < 0 ? QString() : candidate.mid(next);
-    }
+    // The context map names each topic by its page's path inside the file ("/hauptfenster.html";
+    // files from other compilers leave out the first slash).
+    const QString path = NormalizedObjectPath(topicName);
+    chmUnitInfo info{};
+    if (chm_resolve_object(FFile.get(), path.toUtf8().constData(), &info) == CHM_RESOLVE_SUCCESS)
+        return path;
     return {};
 }
 

@@ -72,7 +72,7 @@ private:
 
     void CheckObjects() const;
     void ReadContextMap();
-    QString ObjectPathOfTopic(const QString &topicName) const;
+    QString ObjectPathOfTopic(const QString &topicName) const;  // empty when the file has no such page
     void ReadSystemInfo();
 
     QString FFileName;

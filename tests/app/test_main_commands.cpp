@@ -4,12 +4,14 @@
 #include "app/Unit_Lumikon.h"
 #include "app/Unit_PictureArchive.h"
 #include "archive/TThumbsList.h"
+#include "archive/Unit_ArchiveFile.h"
 #include "controls/TLMKRibbonToolBar.h"
 #include "controls/TLMKRibbonTransButton.h"
 #include "controls/TLMKSmoothImage.h"
 #include "shell/Unit_Var.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/Mouse.h"
 #include "tests/support/Pixels.h"
 
 #include <QApplication>
@@ -242,6 +244,53 @@ TEST_F(MainCommands, RotateRightThroughItsButtonThenUndo)
     EXPECT_EQ(window->Document().Current().ByteCount(), before.ByteCount());
     WaitForEnabling(*window);
     EXPECT_FALSE(RibbonItem(*window, "Rückgängig").Enabled());
+}
+
+TEST_F(MainCommands, ADoubleClickOnAButtonRunsItsCommandOnce)
+{
+    auto window = Window(State::Picture, 40, 30);
+    WaitForEnabling(*window);
+    TLMKRibbonTransButton *rotate = nullptr;
+    for (TLMKRibbonTransButton *button : QuickButtons(*window))
+        if (button->Hint() == "Bild um 90º nach rechts drehen")
+            rotate = button;
+    ASSERT_NE(rotate, nullptr);
+    lmktest::DoubleClick(rotate, rotate->rect().center());
+
+    EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "30 x 40 Pixel");
+    window->RunCommand(TCommand::Undo);
+    EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "40 x 30 Pixel");
+}
+
+TEST_F(MainCommands, WithoutAPictureTheStatusFieldsShowTheStartTexts)
+{
+    struct Road {
+        const char *name;
+        std::function<void(TForm_Lumikon &)> closeThePhoto;
+    };
+    const Road roads[] = {
+        {"clearing the archive", [](TForm_Lumikon &window) { window.Archive().PM_ArchivClearClick(); }},
+        {"opening a saved archive",
+         [this](TForm_Lumikon &window) {
+             TThumbsList empty;
+             const QString saved = Home.Path("leer.lka");
+             SaveArchiveFile(saved, empty);
+             lmktest::WhenModalShown([saved](QWidget *dialog) {
+                 dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(saved);
+                 static_cast<QDialog *>(dialog)->accept();
+             });
+             window.Archive().PM_ArchivOpenClick();
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        auto window = Window(State::Edited);
+        ASSERT_NE(StatusText(*window, "StatusBar_Quelle"), "Kein Bild vorhanden");
+        road.closeThePhoto(*window);
+        ASSERT_FALSE(window->PicturePresent());
+        EXPECT_EQ(StatusText(*window, "StatusBar_Quelle"), "Kein Bild vorhanden");
+        EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "Bitte scannen Sie ein Foto oder öffnen Sie eine Bilddatei...");
+    }
 }
 
 TEST_F(MainCommands, TheSecondUndoAfterTwoOperationsDoesNothing)

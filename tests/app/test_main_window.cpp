@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace lmk;
@@ -68,7 +69,11 @@ TEST_F(MainWindow, OpensTheCommandLinePictureAtFirstShowAndIgnoresAMissingOne)
     TForm_Lumikon window(Home.Path("nichtda.jpg"));
     const int messages = answerer.Texts.size();  // the start's own notes are counted
     window.show();
-    QTest::qWait(50);
+    // The picture of the command line is opened by a zero timer at the first show; one queued
+    // behind it has run once that one has.
+    bool opened = false;
+    QTimer::singleShot(0, &window, [&opened] { opened = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&opened] { return opened; }));
     EXPECT_FALSE(window.PicturePresent());
     EXPECT_EQ(answerer.Texts.size(), messages);
 }

@@ -26,15 +26,7 @@ bool LockHeld(const TempFolder &runtime)
     return code != 0;
 }
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (condition())
-            return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
+bool WaitFor(const std::function<bool()> &condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
 
 }  // namespace
 

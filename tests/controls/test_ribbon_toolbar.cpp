@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKRibbonToolBar.h"
+#include "tests/support/Mouse.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -320,6 +321,17 @@ TEST_F(RibbonBarTest, ClicksReachOnlyEnabledButtonsOfAVisibleBar)
     Bar->hide();
     enabled.Button()->Click();
     EXPECT_EQ(enabledClicks, 1);
+}
+
+TEST_F(RibbonBarTest, ADoubleClickIsOneClick)
+{
+    int clicks = 0;
+    TToolButtonCollectionItem &item = AddButton(QStringLiteral("Info"), &clicks);
+    Window.show();
+    lmktest::DoubleClick(item.Button(), item.Button()->rect().center());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(item.Button(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(RibbonBarTest, ClickHandlerMayDeleteItsOwnButton)

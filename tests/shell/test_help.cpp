@@ -84,16 +84,6 @@ bool ChmHasObject(chmFile *file, const QByteArray &path)
     return chm_resolve_object(file, path.constData(), &info) == CHM_RESOLVE_SUCCESS;
 }
 
-// The topic names may carry the folder the file was compiled in; the object is the longest
-// trailing part of the name that exists in the file.
-QByteArray ObjectOfTopicName(chmFile *file, const QByteArray &name)
-{
-    for (qsizetype slash = name.indexOf('/'); slash >= 0; slash = name.indexOf('/', slash + 1))
-        if (ChmHasObject(file, name.mid(slash)))
-            return name.mid(slash);
-    return {};
-}
-
 QString TitleOfPage(const QByteArray &html)
 {
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"),
@@ -127,7 +117,9 @@ TEST_F(HelpTest, EveryContextOfTheCompiledFileLeadsToItsOwnPage)
         const quint32 offset = qFromLittleEndian<quint32>(ivb.constData() + pos + 4);
         ASSERT_LT(offset, quint32(strings.size()));
         const QByteArray name = strings.mid(offset, strings.indexOf('\0', offset) - offset);
-        pageOfContext[context] = ObjectOfTopicName(file.get(), name);
+        // The map names each topic by its page inside the file, whatever folder it was built in.
+        EXPECT_TRUE(ChmHasObject(file.get(), name)) << "no page " << name.toStdString();
+        pageOfContext[context] = name;
     }
 
     std::set<QByteArray> pages;

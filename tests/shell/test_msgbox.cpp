@@ -46,10 +46,13 @@ MsgResult RunBox(const QString &text, MsgKind kind, MsgButtons buttons, Seen &se
     return MsgBox(text, kind, buttons);
 }
 
-void Press(QMessageBox &box, Qt::Key key)
+void Press(QMessageBox &box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    // Shortcuts such as Alt and a button's letter act in the active window only.
+    box.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
-    QTest::keyClick(target, key);
+    QTest::keyClick(target, key, modifiers);
 }
 
 std::function<void(QMessageBox &)> Click(const char *text)
@@ -65,9 +68,9 @@ std::function<void(QMessageBox &)> Click(const char *text)
     };
 }
 
-std::function<void(QMessageBox &)> Key(Qt::Key key)
+std::function<void(QMessageBox &)> Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    return [key](QMessageBox &box) { Press(box, key); };
+    return [key, modifiers](QMessageBox &box) { Press(box, key, modifiers); };
 }
 
 struct KindCase {
@@ -129,8 +132,8 @@ TEST_P(MsgBoxButtonTest, ButtonsDefaultAndResult)
 
 const QStringList kOK{"OK"};
 const QStringList kOKCancel{"OK", "Abbrechen"};
-const QStringList kYesNoCancel{"Ja", "Nein", "Abbrechen"};
-const QStringList kYesNo{"Ja", "Nein"};
+const QStringList kYesNoCancel{"&Ja", "&Nein", "Abbrechen"};
+const QStringList kYesNo{"&Ja", "&Nein"};
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MsgBoxButtonTest,
@@ -142,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"OkCancelCancel", MsgButtons::OKCancel, kOKCancel, Click("Abbrechen"), MsgResult::Cancel},
         ButtonCase{"OkCancelReturn", MsgButtons::OKCancel, kOKCancel, Key(Qt::Key_Return), MsgResult::OK},
         ButtonCase{"OkCancelEscape", MsgButtons::OKCancel, kOKCancel, Key(Qt::Key_Escape), MsgResult::Cancel},
-        ButtonCase{"YesNoCancelYes", MsgButtons::YesNoCancel, kYesNoCancel, Click("Ja"), MsgResult::Yes},
-        ButtonCase{"YesNoCancelNo", MsgButtons::YesNoCancel, kYesNoCancel, Click("Nein"), MsgResult::No},
+        ButtonCase{"YesNoCancelYes", MsgButtons::YesNoCancel, kYesNoCancel, Click("&Ja"), MsgResult::Yes},
+        ButtonCase{"YesNoCancelNo", MsgButtons::YesNoCancel, kYesNoCancel, Click("&Nein"), MsgResult::No},
         ButtonCase{"YesNoCancelCancel", MsgButtons::YesNoCancel, kYesNoCancel, Click("Abbrechen"),
                    MsgResult::Cancel},
         ButtonCase{"YesNoCancelReturn", MsgButtons::YesNoCancel, kYesNoCancel, Key(Qt::Key_Return),
@@ -152,10 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
                    MsgResult::Cancel},
         ButtonCase{"YesNoCancelCloseBox", MsgButtons::YesNoCancel, kYesNoCancel,
                    [](QMessageBox &box) { box.close(); }, MsgResult::Cancel},
-        ButtonCase{"YesNoYes", MsgButtons::YesNo, kYesNo, Click("Ja"), MsgResult::Yes},
-        ButtonCase{"YesNoNo", MsgButtons::YesNo, kYesNo, Click("Nein"), MsgResult::No},
+        ButtonCase{"YesNoYes", MsgButtons::YesNo, kYesNo, Click("&Ja"), MsgResult::Yes},
+        ButtonCase{"YesNoNo", MsgButtons::YesNo, kYesNo, Click("&Nein"), MsgResult::No},
         ButtonCase{"YesNoReturn", MsgButtons::YesNo, kYesNo, Key(Qt::Key_Return), MsgResult::Yes},
-        ButtonCase{"YesNoEscape", MsgButtons::YesNo, kYesNo, Key(Qt::Key_Escape), MsgResult::No}),
+        ButtonCase{"YesNoEscape", MsgButtons::YesNo, kYesNo, Key(Qt::Key_Escape), MsgResult::No},
+        // The letters of the buttons answer the box, alone and with Alt.
+        ButtonCase{"YesNoCancelLetterN", MsgButtons::YesNoCancel, kYesNoCancel, Key(Qt::Key_N), MsgResult::No},
+        ButtonCase{"YesNoCancelLetterJ", MsgButtons::YesNoCancel, kYesNoCancel, Key(Qt::Key_J), MsgResult::Yes},
+        ButtonCase{"YesNoCancelAltN", MsgButtons::YesNoCancel, kYesNoCancel, Key(Qt::Key_N, Qt::AltModifier),
+                   MsgResult::No},
+        ButtonCase{"YesNoLetterN", MsgButtons::YesNo, kYesNo, Key(Qt::Key_N), MsgResult::No},
+        ButtonCase{"YesNoAltJ", MsgButtons::YesNo, kYesNo, Key(Qt::Key_J, Qt::AltModifier), MsgResult::Yes}),
     [](const testing::TestParamInfo<ButtonCase> &info) { return std::string(info.param.name); });
 
 // The box belongs to the window the user works in, so it stays above it.

@@ -37,7 +37,7 @@ TMessageBoxAnswerer::TMessageBoxAnswerer(const QString &buttonText) : FState(std
         Titles << box->windowTitle();
         Texts << box->text();
         for (QAbstractButton *button : box->buttons())
-            if (button->text() == buttonText) {
+            if (QString(button->text()).remove(QLatin1Char('&')) == buttonText) {  // "&Nein" answers to "Nein"
                 button->click();
                 return;
             }
