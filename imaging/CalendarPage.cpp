@@ -148,11 +148,13 @@ void ComposePhotoBand(Bitmap &page, const Bitmap &photo)
 {
     const QSize band(page.Width(), std::min(kPhotoBandHeight, page.Height()));
     Canvas canvas(page);
-    canvas.BrushColor = Qt::white;
-    canvas.FillRect(QRect(QPoint(0, 0), band));
     const QSize cover = CoverSize(photo.Width(), photo.Height(), band.width(), band.height());
-    if (cover.isEmpty())
+    // The covering picture fills the whole band; white shows only without a picture.
+    canvas.BrushColor = Qt::white;
+    if (cover.isEmpty()) {
+        canvas.FillRect(QRect(QPoint(0, 0), band));
         return;
+    }
     const Bitmap part = CoverPart(photo, cover, CentredOffset(cover, band), band);
     canvas.Stretch = StretchMode::ColorOnColor;
     canvas.StretchDraw(QRect(0, 0, part.Width(), part.Height()), part);

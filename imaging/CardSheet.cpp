@@ -31,10 +31,10 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, t
 
 Bitmap UprightCardPicture(const Bitmap &picture)
 {
+    if (picture.Width() >= picture.Height() && !picture.Empty())
+        return QuarterTurned(picture, kTurnCounterClockwise);
     Bitmap upright = picture;
     upright.SetFormat(PixelFormat::pf32bit);
-    if (upright.Width() >= upright.Height() && !upright.Empty())
-        RotateFlip(upright, kTurnCounterClockwise);
     return upright;
 }
 
@@ -127,7 +127,7 @@ void ComposeCardSheet(Canvas &canvas, const Bitmap &upright, const TCardChoices 
 
 Bitmap ComposeCardPage(const Bitmap &upright, const TCardChoices &choices)
 {
-    Bitmap page = NewPageRaster();
+    Bitmap page(kPageWidth, kPageHeight, PixelFormat::pf32bit);  // the composer paints every pixel
     Canvas canvas(page);
     ComposeCardSheet(canvas, upright, choices, CardTarget::Print);
     return page;

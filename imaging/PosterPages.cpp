@@ -54,12 +54,8 @@ Bitmap BuildPosterPicture(const Bitmap &photo, int sheets)
         white.Fill(255, 255, 255);
         return white;
     }
-    Bitmap turned;
     const bool turn = photo.Width() >= photo.Height();
-    if (turn) {
-        turned = photo;
-        RotateFlip(turned, kTurnCounterClockwise);
-    }
+    const Bitmap turned = turn ? QuarterTurned(photo, kTurnCounterClockwise) : Bitmap();
     const Bitmap &upright = turn ? turned : photo;
     const QSize cover = CoverSize(upright.Width(), upright.Height(), poster.width(), poster.height());
     return CoverPart(upright, cover, CentredOffset(cover, poster), poster);
@@ -75,8 +71,12 @@ void ComposePosterPage(const Bitmap &poster, int sheets, int page, Bitmap &raste
 {
     const QRect source = PosterSheetRect(sheets, page);
     Canvas canvas(raster);
-    canvas.BrushColor = Qt::white;
-    canvas.FillRect(QRect(0, 0, raster.Width(), raster.Height()));
+    // The sheet's part covers the whole raster, so the white under it would never show; only
+    // a poster smaller than its size (none is built) would leave white.
+    if (poster.Width() < source.x() + source.width() || poster.Height() < source.y() + source.height()) {
+        raster.Fill(255, 255, 255);
+        return;
+    }
     canvas.Stretch = StretchMode::Halftone;
     canvas.StretchDraw(QRect(0, 0, raster.Width(), raster.Height()), poster, source);
 }

@@ -352,6 +352,18 @@ Bitmap ResizedPart(const Bitmap &picture, int width, int height, const QRect &pa
     return result;
 }
 
+Bitmap QuarterTurned(const Bitmap &picture, int kind)
+{
+    if (kind != 0 && kind != 1)
+        throw std::invalid_argument("QuarterTurned: unknown kind");
+    if (picture.Format() == PixelFormat::pf24bit) {
+        Bitmap wide = picture;
+        wide.SetFormat(PixelFormat::pf32bit);
+        return Turned(wide, kind == 0);
+    }
+    return Turned(picture, kind == 0);
+}
+
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)
 {
     weight = std::clamp(weight, 0, 255);

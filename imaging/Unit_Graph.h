@@ -40,6 +40,9 @@ bool LoadPictureFile(const QString &fileName, Bitmap &picture);
 // Quarter turns and mirrorings in place, ending at 32 bits: kind 0 turns 90 degrees clockwise,
 // 1 counter-clockwise, 2 mirrors left-right, 3 top-bottom. A plain permutation of the pixels.
 void RotateFlip(Bitmap &picture, int kind);
+// A turned copy at 32 bits, the picture left as it is: kind 0 clockwise, 1 counter-clockwise.
+// Saves the copy that RotateFlip on a copy would make.
+Bitmap QuarterTurned(const Bitmap &picture, int kind);
 
 // Five-point sharpening in 16.16 fixed point with the strength x in 2 ... 5: every inner pixel
 // becomes centre * x - k * (up + left + centre + right + down), k = (x - 1) / 5 in single
