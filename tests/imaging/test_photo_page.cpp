@@ -40,6 +40,7 @@ TEST(PhotoPage, PictureFoundAtItsPlaceAndSize)
     } cases[] = {
         {"9 x 13, landscape", Choices(1, 5), 300, 200, {50, 50, 1535, 1023}},
         {"9 x 13, portrait swaps the box", Choices(1, 5), 200, 300, {50, 50, 1023, 1535}},
+        {"9 x 13, 4:3 overhangs the box's short side", Choices(1, 5), 400, 300, {50, 50, 1535, 1151}},
         {"10 x 15, square takes the short side", Choices(2, 5), 100, 100, {50, 50, 1181, 1181}},
         {"9 x 13, centred", Choices(1, 5, true), 300, 200, {473, 50, 1535, 1023}},
         {"15 x 20, no margin", Choices(5, 0), 300, 200, {0, 0, 2362, 1575}},
