@@ -6,6 +6,7 @@
 #include <climits>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lmk {
@@ -45,54 +46,69 @@ enum class TDateRule { FromEaster, FixedDay, BeforeAdvent };
 struct THoliday {
     const char *Name;  // UTF-8
     TDateRule Kind;
-    int A;  // days after Easter; month of a fixed day; days before Christmas less its weekday
-    int B;  // day of a fixed day
+    int Days;    // FromEaster: days after Easter Sunday; BeforeAdvent: days before C - w
+    int Month;   // FixedDay only
+    int Day;
     bool EveryRegion;  // named for any region code at all
     std::vector<TRule> Rules;
 };
 
+THoliday Easter(const char *name, int days) { return {name, TDateRule::FromEaster, days, 0, 0, true, {}}; }
+THoliday Easter(const char *name, int days, std::vector<TRule> rules)
+{
+    return {name, TDateRule::FromEaster, days, 0, 0, false, std::move(rules)};
+}
+THoliday Fixed(const char *name, int month, int day) { return {name, TDateRule::FixedDay, 0, month, day, true, {}}; }
+THoliday Fixed(const char *name, int month, int day, std::vector<TRule> rules)
+{
+    return {name, TDateRule::FixedDay, 0, month, day, false, std::move(rules)};
+}
+THoliday Advent(const char *name, int days) { return {name, TDateRule::BeforeAdvent, days, 0, 0, true, {}}; }
+THoliday Advent(const char *name, int days, std::vector<TRule> rules)
+{
+    return {name, TDateRule::BeforeAdvent, days, 0, 0, false, std::move(rules)};
+}
+
 // The table, in the order that decides between two days of the same date. Dates: E = Easter
 // Sunday; C = 25 December and w its weekday (Monday 1 ... Sunday 7), so C - w - 28 is the
-// Sunday before the first Sunday of Advent.
+// Sunday before the first Sunday of Advent. Entries without rules hold for every region.
 const std::vector<THoliday> &Holidays()
 {
     static const std::vector<THoliday> table{
-        {"Karfreitag", TDateRule::FromEaster, -2, 0, true, {}},
-        {"Ostersonntag", TDateRule::FromEaster, 0, 0, true, {}},
-        {"Ostermontag", TDateRule::FromEaster, 1, 0, true, {}},
-        {"Christi Himmelfahrt", TDateRule::FromEaster, 39, 0, true, {}},
-        {"Pfingstsonntag", TDateRule::FromEaster, 49, 0, true, {}},
-        {"Pfingstmontag", TDateRule::FromEaster, 50, 0, true, {}},
-        {"Neujahr", TDateRule::FixedDay, 1, 1, true, {}},
-        {"Maifeiertag", TDateRule::FixedDay, 5, 1, true, {}},
-        {"Tag der Deutschen Einheit", TDateRule::FixedDay, 10, 3, true, {}},
-        {"1. Weihnachtsfeiertag", TDateRule::FixedDay, 12, 25, true, {}},
-        {"2. Weihnachtsfeiertag", TDateRule::FixedDay, 12, 26, true, {}},
-        {"Totensonntag", TDateRule::BeforeAdvent, 28, 0, true, {}},
-        {"Volkstrauertag", TDateRule::BeforeAdvent, 35, 0, true, {}},
-        {"Allerheiligen", TDateRule::FixedDay, 11, 1, false,
-         {{Regions({hrBadenWuerttemberg, hrBayern, hrNordrheinWestfalen, hrRheinlandPfalz, hrSaarland})}}},
-        {"Buß- und Bettag", TDateRule::BeforeAdvent, 32, 0, false, {{Regions({hrSachsen})}}},
+        Easter("Karfreitag", -2),
+        Easter("Ostersonntag", 0),
+        Easter("Ostermontag", 1),
+        Easter("Christi Himmelfahrt", 39),
+        Easter("Pfingstsonntag", 49),
+        Easter("Pfingstmontag", 50),
+        Fixed("Neujahr", 1, 1),
+        Fixed("Maifeiertag", 5, 1),
+        Fixed("Tag der Deutschen Einheit", 10, 3),
+        Fixed("1. Weihnachtsfeiertag", 12, 25),
+        Fixed("2. Weihnachtsfeiertag", 12, 26),
+        Advent("Totensonntag", 28),
+        Advent("Volkstrauertag", 35),
+        Fixed("Allerheiligen", 11, 1,
+              {{Regions({hrBadenWuerttemberg, hrBayern, hrNordrheinWestfalen, hrRheinlandPfalz, hrSaarland})}}),
+        Advent("Buß- und Bettag", 32, {{Regions({hrSachsen})}}),
         // Sachsen and Thüringen keep it in their Catholic communities only; the calendar marks it
         // for the whole state.
-        {"Fronleichnam", TDateRule::FromEaster, 60, 0, false,
-         {{Regions({hrBadenWuerttemberg, hrBayern, hrHessen, hrNordrheinWestfalen, hrRheinlandPfalz, hrSaarland,
-                    hrSachsen, hrThueringen})}}},
-        {"Heilige 3 Könige", TDateRule::FixedDay, 1, 6, false,
-         {{Regions({hrBadenWuerttemberg, hrBayern, hrSachsenAnhalt})}}},
-        {"Mariä Himmelfahrt", TDateRule::FixedDay, 8, 15, false, {{Regions({hrBayern, hrSaarland})}}},
+        Easter("Fronleichnam", 60,
+               {{Regions({hrBadenWuerttemberg, hrBayern, hrHessen, hrNordrheinWestfalen, hrRheinlandPfalz, hrSaarland,
+                          hrSachsen, hrThueringen})}}),
+        Fixed("Heilige 3 Könige", 1, 6, {{Regions({hrBadenWuerttemberg, hrBayern, hrSachsenAnhalt})}}),
+        Fixed("Mariä Himmelfahrt", 8, 15, {{Regions({hrBayern, hrSaarland})}}),
         // The eastern states have kept it since 1990, the northern ones since 2018; in 2017, the
         // Reformation's 500th year, it was a holiday everywhere.
-        {"Reformationstag", TDateRule::FixedDay, 10, 31, false,
-         {{Regions({hrBrandenburg, hrMecklenburgVorpommern, hrSachsen, hrSachsenAnhalt, hrThueringen})},
-          {Regions({hrBremen, hrHamburg, hrNiedersachsen, hrSchleswigHolstein}), 2018},
-          {AllCodes(), 2017, 2017}}},
-        {"Internationaler Frauentag", TDateRule::FixedDay, 3, 8, false,
-         {{Regions({hrBerlin}), 2019}, {Regions({hrMecklenburgVorpommern}), 2023}}},
-        {"Weltkindertag", TDateRule::FixedDay, 9, 20, false, {{Regions({hrThueringen}), 2019}}},
+        Fixed("Reformationstag", 10, 31,
+              {{Regions({hrBrandenburg, hrMecklenburgVorpommern, hrSachsen, hrSachsenAnhalt, hrThueringen})},
+               {Regions({hrBremen, hrHamburg, hrNiedersachsen, hrSchleswigHolstein}), 2018},
+               {AllCodes(), 2017, 2017}}),
+        Fixed("Internationaler Frauentag", 3, 8,
+              {{Regions({hrBerlin}), 2019}, {Regions({hrMecklenburgVorpommern}), 2023}}),
+        Fixed("Weltkindertag", 9, 20, {{Regions({hrThueringen}), 2019}}),
         // Berlin's one-off holidays on the 75th and 80th anniversaries of the war's end.
-        {"Tag der Befreiung", TDateRule::FixedDay, 5, 8, false,
-         {{Regions({hrBerlin}), 2020, 2020}, {Regions({hrBerlin}), 2025, 2025}}},
+        Fixed("Tag der Befreiung", 5, 8, {{Regions({hrBerlin}), 2020, 2020}, {Regions({hrBerlin}), 2025, 2025}}),
     };
     return table;
 }
@@ -137,11 +153,11 @@ std::optional<QDate> DateOf(const THoliday &holiday, int year, const QDate &east
 {
     switch (holiday.Kind) {
     case TDateRule::FromEaster:
-        return easter.isValid() ? std::optional(easter.addDays(holiday.A)) : std::nullopt;
+        return easter.isValid() ? std::optional(easter.addDays(holiday.Days)) : std::nullopt;
     case TDateRule::FixedDay:
-        return QDate(year, holiday.A, holiday.B);
+        return QDate(year, holiday.Month, holiday.Day);
     case TDateRule::BeforeAdvent:
-        return christmas.isValid() ? std::optional(christmas.addDays(-christmas.dayOfWeek() - holiday.A))
+        return christmas.isValid() ? std::optional(christmas.addDays(-christmas.dayOfWeek() - holiday.Days))
                                    : std::nullopt;
     }
     return std::nullopt;
