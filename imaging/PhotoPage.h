@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "imaging/PageRaster.h"
 
 #include <QRect>
 #include <QSize>
@@ -49,7 +50,7 @@ struct TPhotoChoices {
 // Seite" (2480 - 2p) x (3508 - 2p); no selection gives 0 x 0. For the preview (`forPrint`
 // false) both sides are scaled by c / 100, c = previewWidth * 100 div 2480, rounding down. A
 // picture whose height is at least its width swaps the sides, except with "Ganze Seite".
-QSize GetPrintSize(const TPhotoChoices &choices, QSize picture, bool forPrint, int previewWidth = 300);
+QSize GetPrintSize(const TPhotoChoices &choices, QSize picture, bool forPrint, int previewWidth = kPreviewWidth);
 
 // Draws the picture fitted with its long side to the box boxWidth x boxHeight (its other side
 // follows the aspect ratio and may exceed the box; a small picture is enlarged), at x = margin
