@@ -80,6 +80,10 @@ smooth1|BM_Smooth1|copy|im.filter(ImageFilter.SMOOTH)|conv {IN} {OUT}.v {WORK}/s
 adjust_picture|BM_AdjustPicture|copy|ImageEnhance.Color(ImageEnhance.Contrast(ImageEnhance.Brightness(im).enhance(1.2)).enhance(1.2)).enhance(1.5)|-|{IN} -brightness-contrast 20x20 -modulate 100,150 null:|-
 saturate200|BM_Saturate200|copy|ImageEnhance.Color(im).enhance(2.0)|-|{IN} -modulate 100,200 null:|-
 resize_bicubic_12000x8000|BM_ResizeBicubic12000x8000|copy|im.resize((12000, 8000), Image.Resampling.BICUBIC)|resize {IN} {OUT}.v 2 --kernel cubic|-|-
+print_photo_page_15x20|BM_PrintPhotoPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((2362, 1575), Image.Resampling.BOX), (50, 50))|-|-|-
+print_poster_pages_4|BM_PrintPosterPages4|start|[Image.new("RGB", (2480, 3508), "white").paste(p.crop(b)) for p in [im.transpose(Image.Transpose.ROTATE_90).resize((4960, 7440), Image.Resampling.BICUBIC).crop((0, 212, 4960, 7228))] for b in ((0, 0, 2480, 3508), (2480, 0, 4960, 3508), (0, 3508, 2480, 7016), (2480, 3508, 4960, 7016))]|-|-|-
+print_card_sheet|BM_PrintCardSheet|start|[pg.paste(c, xy) for c in [im.transpose(Image.Transpose.ROTATE_90).resize((1240, 1860), Image.Resampling.BICUBIC).crop((0, 0, 1240, 1754))] for pg in [Image.new("RGB", (2480, 3508), "white")] for xy in ((0, 0), (1240, 0), (0, 1754), (1240, 1754))]|-|-|-
+print_calendar_page|BM_PrintCalendarPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))|-|-|-
 '
 
 # Our side: all benchmarks of the table in one run of lumikon_bench.

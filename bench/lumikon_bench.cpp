@@ -12,6 +12,7 @@
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Tone.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -173,6 +174,11 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--open") == 0)
         return OpenOnly(argv[2]);
     benchmark::Initialize(&argc, argv);
+    // Text on pages (the calendar) needs the font system of a GUI application; no window is
+    // ever shown, so the offscreen platform serves when no other is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();

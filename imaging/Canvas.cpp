@@ -175,12 +175,18 @@ void Canvas::FillRect(const QRect &rect)
     const QRect r = Meet(rect, ClipRect());
     if (IsEmpty(r))
         return;
+    // The first row pixel by pixel, the others as copies of it: a page-sized fill costs one
+    // pass over memory.
     const int bpp = FPicture->BytesPerPixel();
-    for (int y = r.y(); y < r.y() + r.height(); ++y) {
-        std::uint8_t *p = FPicture->ScanLine(y) + std::ptrdiff_t(r.x()) * bpp;
-        for (int x = 0; x < r.width(); ++x, p += bpp)
-            PutPixel(p, bpp, BrushColor);
-    }
+    const std::ptrdiff_t offset = std::ptrdiff_t(r.x()) * bpp;
+    const std::size_t bytes = std::size_t(r.width()) * std::size_t(bpp);
+    const std::uint8_t *first = FPicture->ScanLine(r.y()) + offset;
+    std::uint8_t *p = FPicture->ScanLine(r.y()) + offset;
+    PutPixel(p, bpp, BrushColor);
+    for (std::size_t i = std::size_t(bpp); i < bytes; ++i)
+        p[i] = p[i - std::size_t(bpp)];
+    for (int y = r.y() + 1; y < r.y() + r.height(); ++y)
+        std::copy_n(first, bytes, FPicture->ScanLine(y) + offset);
 }
 
 void Canvas::CopyRect(const QRect &dest, const Canvas &source, const QRect &sourceRect)

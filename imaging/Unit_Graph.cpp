@@ -322,24 +322,46 @@ void ResizeHighQuality(Bitmap &picture, int width, int height, bool keepProporti
         else
             height = Trunc(width * FDiv(h, w));
     }
-    if (!Bitmap::FitsInMemory(width, height))
+    picture = ResizedPart(picture, width, height, QRect(0, 0, width, height), mode);
+}
+
+Bitmap ResizedPart(const Bitmap &picture, int width, int height, const QRect &part, InterpolationMode mode)
+{
+    if (width < 0 || height < 0)
         throw PictureTooLarge();
-    Bitmap result(width, height, PixelFormat::pf32bit);
+    if (part.x() < 0 || part.y() < 0 || part.width() < 0 || part.height() < 0 ||
+        std::int64_t(part.x()) + part.width() > width || std::int64_t(part.y()) + part.height() > height)
+        throw std::invalid_argument("ResizedPart: the part lies outside the resized picture");
+    if (!Bitmap::FitsInMemory(part.width(), part.height()))
+        throw PictureTooLarge();
+    Bitmap result(part.width(), part.height(), PixelFormat::pf32bit);
     if (result.Empty() || picture.Empty()) {
         result.Fill(0, 0, 0);
-        picture = std::move(result);
-        return;
+        return result;
     }
     // The picture is scaled to (width + 2) x (height + 2) and placed at (-1, -1): its outermost
     // ring of pixels falls outside, so the border is interpolated from inner samples too. Only
-    // the inner width x height outputs are computed.
+    // the outputs of the part are computed; each output's weights depend on its own index
+    // alone, so the part equals the same rectangle of the whole resized picture.
     const ResampleKernel kernel =
         mode == InterpolationMode::HighQualityBicubic ? ResampleKernel::CatmullRom : ResampleKernel::Triangle;
     const bool prefilter = mode != InterpolationMode::Default;
-    const AxisWeights xs = MakeAxisWeights(w, width + 2, 1, width, kernel, prefilter);
-    const AxisWeights ys = MakeAxisWeights(h, height + 2, 1, height, kernel, prefilter);
-    ResampleInto(picture, QRect(0, 0, w, h), result, QPoint(0, 0), xs, ys);
-    picture = std::move(result);
+    const AxisWeights xs = MakeAxisWeights(picture.Width(), width + 2, 1 + part.x(), part.width(), kernel, prefilter);
+    const AxisWeights ys = MakeAxisWeights(picture.Height(), height + 2, 1 + part.y(), part.height(), kernel, prefilter);
+    ResampleInto(picture, QRect(0, 0, picture.Width(), picture.Height()), result, QPoint(0, 0), xs, ys);
+    return result;
+}
+
+Bitmap QuarterTurned(const Bitmap &picture, int kind)
+{
+    if (kind != 0 && kind != 1)
+        throw std::invalid_argument("QuarterTurned: unknown kind");
+    if (picture.Format() == PixelFormat::pf24bit) {
+        Bitmap wide = picture;
+        wide.SetFormat(PixelFormat::pf32bit);
+        return Turned(wide, kind == 0);
+    }
+    return Turned(picture, kind == 0);
 }
 
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)

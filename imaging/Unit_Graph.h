@@ -6,6 +6,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Numeric.h"
 
+#include <QRect>
 #include <QString>
 
 namespace lmk {
@@ -25,6 +26,11 @@ void ResizeHalftone(Bitmap &picture, int newWidth, int newHeight, bool keepPropo
 // Resizes in place with a prefiltered bilinear or bicubic kernel; the result is 32 bits.
 void ResizeHighQuality(Bitmap &picture, int width, int height, bool keepProportions,
                        InterpolationMode mode);
+// The rectangle `part` of what ResizeHighQuality(picture, width, height, false, mode) would
+// give, computed without the rest of the resized picture (a crop of a large enlargement costs
+// only its own pixels). 32 bits; throws std::invalid_argument when `part` is not inside
+// width x height, PictureTooLarge when the part cannot be held.
+Bitmap ResizedPart(const Bitmap &picture, int width, int height, const QRect &part, InterpolationMode mode);
 // a := (weight * a + (255 - weight) * b) div 255 over the common area; returns a.
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight);
 // Adds (amount * 255) div 200 to every channel, clamped; the result is 24 bits.
@@ -34,6 +40,9 @@ bool LoadPictureFile(const QString &fileName, Bitmap &picture);
 // Quarter turns and mirrorings in place, ending at 32 bits: kind 0 turns 90 degrees clockwise,
 // 1 counter-clockwise, 2 mirrors left-right, 3 top-bottom. A plain permutation of the pixels.
 void RotateFlip(Bitmap &picture, int kind);
+// A turned copy at 32 bits, the picture left as it is: kind 0 clockwise, 1 counter-clockwise.
+// Saves the copy that RotateFlip on a copy would make.
+Bitmap QuarterTurned(const Bitmap &picture, int kind);
 
 // Five-point sharpening in 16.16 fixed point with the strength x in 2 ... 5: every inner pixel
 // becomes centre * x - k * (up + left + centre + right + down), k = (x - 1) / 5 in single

@@ -354,3 +354,56 @@ TEST(FitControlHeight, SetsTheWidthFromTheProportion)
     EXPECT_EQ(control.w, 450);  // Trunc(450.75)
     EXPECT_THROW(FitControlHeight(control, 1, 0, 10), FloatDivisionByZero);
 }
+
+// The part of a resize is exactly that rectangle of the whole resized picture, enlarging or
+// shrinking, in every mode and from both pixel formats.
+TEST(ResizedPart, EqualsTheSameRectangleOfTheWholeResize)
+{
+    struct Case { InterpolationMode mode; PixelFormat format; int w, h, tw, th; QRect part; };
+    const Case cases[] = {
+        {InterpolationMode::HighQualityBicubic, PixelFormat::pf24bit, 37, 23, 80, 300, {5, 100, 60, 150}},
+        {InterpolationMode::HighQualityBicubic, PixelFormat::pf32bit, 300, 200, 41, 29, {0, 0, 41, 29}},
+        {InterpolationMode::HighQualityBicubic, PixelFormat::pf32bit, 300, 200, 41, 29, {40, 28, 1, 1}},
+        {InterpolationMode::HighQualityBilinear, PixelFormat::pf24bit, 20, 90, 200, 60, {199, 0, 1, 60}},
+        {InterpolationMode::Default, PixelFormat::pf24bit, 64, 48, 33, 77, {10, 10, 0, 5}},
+    };
+    for (const Case &c : cases) {
+        const Bitmap source = Noise(c.w, c.h, c.format);
+        Bitmap whole = source;
+        ResizeHighQuality(whole, c.tw, c.th, false, c.mode);
+        const Bitmap part = ResizedPart(source, c.tw, c.th, c.part, c.mode);
+        ASSERT_EQ(part.Width(), c.part.width());
+        ASSERT_EQ(part.Height(), c.part.height());
+        EXPECT_EQ(part.Format(), PixelFormat::pf32bit);
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x)
+                ASSERT_EQ(At(part, x, y), At(whole, c.part.x() + x, c.part.y() + y)) << c.w << "->" << c.tw;
+    }
+    const Bitmap source = Noise(30, 20, PixelFormat::pf24bit);
+    EXPECT_THROW(ResizedPart(source, 40, 40, QRect(1, 0, 40, 40), InterpolationMode::HighQuality),
+                 std::invalid_argument);
+    EXPECT_THROW(ResizedPart(source, 40, 40, QRect(-1, 0, 4, 4), InterpolationMode::HighQuality),
+                 std::invalid_argument);
+    // A part of an enlargement far beyond memory costs only the part itself.
+    const Bitmap corner = ResizedPart(source, 1 << 20, 1 << 20, QRect(500000, 500000, 8, 8),
+                                      InterpolationMode::HighQualityBicubic);
+    EXPECT_EQ(corner.Width(), 8);
+}
+
+// A turned copy equals RotateFlip on a copy, from either pixel format.
+TEST(QuarterTurned, EqualsRotateFlipOfACopy)
+{
+    for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit})
+        for (const int kind : {0, 1}) {
+            const Bitmap source = Noise(7, 5, format);
+            Bitmap expected = source;
+            RotateFlip(expected, kind);
+            const Bitmap turned = QuarterTurned(source, kind);
+            ASSERT_EQ(turned.Width(), 5);
+            ASSERT_EQ(turned.Format(), PixelFormat::pf32bit);
+            for (int y = 0; y < 7; ++y)
+                for (int x = 0; x < 5; ++x)
+                    ASSERT_EQ(At(turned, x, y), At(expected, x, y)) << kind;
+        }
+    EXPECT_THROW(QuarterTurned(Noise(3, 3, PixelFormat::pf24bit), 2), std::invalid_argument);
+}
