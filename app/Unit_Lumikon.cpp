@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -208,6 +209,18 @@ TForm_Lumikon::TForm_Lumikon(const QString &pictureArgument, QWidget *parent)
     timer->start();
     UpdateEnabling();
     qApp->installEventFilter(this);
+    // A logout through the session manager asks about unsaved edits as the close box does, and
+    // "Abbrechen" cancels the logout. The answer stands for the close that follows.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!manager.allowsInteraction())
+            return;
+        const bool mayEnd = FDocument.QuerySavePicture();
+        manager.release();
+        if (mayEnd)
+            FCloseWithoutQuestions = true;
+        else
+            manager.cancel();
+    });
 }
 
 TForm_Lumikon::~TForm_Lumikon()
@@ -428,9 +441,15 @@ void TForm_Lumikon::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, [this] { FDocument.OpenPictureFile(FPictureArgument, false); });
 }
 
+void TForm_Lumikon::CloseWithoutQuestions()
+{
+    FCloseWithoutQuestions = true;
+    close();
+}
+
 void TForm_Lumikon::closeEvent(QCloseEvent *event)
 {
-    if (FDocument.QuerySavePicture())
+    if (FCloseWithoutQuestions || FDocument.QuerySavePicture())
         event->accept();
     else
         event->ignore();

@@ -61,6 +61,10 @@ public:
     // The window's name in the title bar.
     static QString Caption();
 
+    // Closes the window without asking about unsaved edits (the program is being ended from
+    // outside); the archive and the settings are written as at every end.
+    void CloseWithoutQuestions();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -111,6 +115,7 @@ private:
     TPhotoDocument FDocument{FPrompts};
     QString FPictureArgument;
     bool FFirstShow = true;
+    bool FCloseWithoutQuestions = false;
     std::map<TCommand, std::function<void()>> FCommands;
     std::vector<TKeyCommand> FKeyTable;
     std::vector<TCommandButton> FButtons;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start of the program: one running copy, the dark look, the splash window, the main window.
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "app/Unit_Application.h"
 #include "app/Unit_Lumikon.h"
 #include "app/Unit_Splash.h"
@@ -20,7 +21,15 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // A kill or a hang-up ends the program as its close box does, without the questions.
     std::unique_ptr<lmk::TForm_Lumikon> window;
+    lmk::TTerminationSignals termination;
+    QObject::connect(&termination, &lmk::TTerminationSignals::EndRequested, [&window] {
+        lmk::EndWithoutQuestions([&window] {
+            if (window)
+                window->CloseWithoutQuestions();
+        });
+    });
     {
         lmk::TForm_Splash splash;
         splash.ShowNow();
@@ -31,6 +40,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (lmk::TTerminationSignals::Received())  // ended while starting: write the settings and go
+        return 0;
     window->show();
     return app.exec();
 }
