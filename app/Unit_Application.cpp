@@ -13,6 +13,8 @@ namespace lmk {
 TLumikonApplication::TLumikonApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("LMK Lumikon"));
+    // The desktop entry and icon of the installed program (share/applications, hicolor).
+    setDesktopFileName(QStringLiteral("de.lmksoftware.Lumikon"));
     setQuitOnLastWindowClosed(true);
     if (FQtGerman.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&FQtGerman);
@@ -23,6 +25,7 @@ TLumikonApplication::TLumikonApplication(int &argc, char **argv) : QApplication(
     QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
     QIcon::setThemeName(QStringLiteral("breeze-dark"));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("de.lmksoftware.Lumikon")));
 }
 
 void TLumikonApplication::ApplyDarkStyle(QApplication &app)
