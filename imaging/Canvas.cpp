@@ -83,15 +83,12 @@ void WithPixelSizes(int sourceBytes, int targetBytes, Body &&body)
         targetBytes == 3 ? body(Four{}, Three{}) : body(Four{}, Four{});
 }
 
-// Source index of each visible output for a nearest-pixel stretch: the sample under the
-// output's centre.
+// Source index of each visible output for a nearest-pixel stretch.
 std::vector<int> NearestIndices(int sourceStart, int sourceLength, int destLength, int firstOutput, int count)
 {
     std::vector<int> indices(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        const std::int64_t j = firstOutput + k;
-        indices[std::size_t(k)] = sourceStart + int((2 * j + 1) * sourceLength / (2 * std::int64_t(destLength)));
-    }
+    for (int k = 0; k < count; ++k)
+        indices[std::size_t(k)] = sourceStart + NearestSourceIndex(sourceLength, destLength, firstOutput + k);
     return indices;
 }
 
@@ -123,6 +120,11 @@ int QtFlagsOf(unsigned flags)
 }
 
 }  // namespace
+
+int NearestSourceIndex(int sourceLength, int destLength, int output)
+{
+    return int((2 * std::int64_t(output) + 1) * sourceLength / (2 * std::int64_t(destLength)));
+}
 
 bool TColorAdjustment::IsNeutral() const
 {

@@ -92,6 +92,10 @@ enum TextFlag : unsigned {
     TextNoClip = 1u << 5,   // without it, text is clipped to the rectangle
 };
 
+// The source sample a nearest-pixel stretch of `sourceLength` samples onto `destLength` outputs
+// takes for `output`: the one under the output's centre.
+int NearestSourceIndex(int sourceLength, int destLength, int output);
+
 class Canvas {
 public:
     explicit Canvas(Bitmap &picture);
