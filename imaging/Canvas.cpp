@@ -2,6 +2,7 @@
 #include "imaging/Canvas.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 #include "imaging/Resample.h"
 
 #include <QFontDatabase>
@@ -90,6 +91,70 @@ std::vector<int> NearestIndices(int sourceStart, int sourceLength, int destLengt
     for (int k = 0; k < count; ++k)
         indices[std::size_t(k)] = sourceStart + NearestSourceIndex(sourceLength, destLength, firstOutput + k);
     return indices;
+}
+
+// Pixels as words B | G << 8 | R << 16 (the fourth byte of a 32-bit pixel is left out where it
+// is compared, and written as 255).
+constexpr std::uint32_t kColourBits = 0xFFFFFFu;
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;  // no pixel word equals it
+
+std::uint32_t WordOf(QColor c) { return std::uint32_t(c.blue()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.red()) << 16; }
+
+template <int Bytes>
+std::uint32_t LoadPixel(const std::uint8_t *p)
+{
+    if constexpr (Bytes == 4)
+        return pixelwords::Load32(p) & kColourBits;
+    else
+        return pixelwords::Load24(p);
+}
+
+template <int Bytes>
+void StorePixel(std::uint8_t *p, std::uint32_t word)
+{
+    if constexpr (Bytes == 4)
+        pixelwords::Store32(p, word | kOpaque);
+    else
+        pixelwords::Store24(p, word);
+}
+
+// The loops below take `count` source words (4 bytes each, the fourth ignored) at `words` and
+// write `count` pixels from `d` on. Written over plain words, the 32-bit forms vectorise.
+template <int DB>
+void CopyWords(const std::uint8_t *words, std::uint8_t *d, int count)
+{
+    for (int x = 0; x < count; ++x)
+        StorePixel<DB>(d + std::ptrdiff_t(x) * DB, pixelwords::Load32(words + std::ptrdiff_t(x) * 4) & kColourBits);
+}
+
+template <int DB>
+void KeyedCopyWords(const std::uint8_t *words, std::uint8_t *d, int count, std::uint32_t key)
+{
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t w = pixelwords::Load32(words + std::ptrdiff_t(x) * 4) & kColourBits;
+        std::uint8_t *p = d + std::ptrdiff_t(x) * DB;
+        if constexpr (DB == 4) {
+            // Both ways computed and one chosen, without a branch.
+            const std::uint32_t keep = w == key ? ~0u : 0u;
+            pixelwords::Store32(p, (pixelwords::Load32(p) & keep) | ((w | kOpaque) & ~keep));
+        } else if (w != key) {
+            StorePixel<DB>(p, w);
+        }
+    }
+}
+
+template <int DB>
+void BlendWords(const std::uint8_t *words, std::uint8_t *d, int count, int alpha)
+{
+    for (int x = 0; x < count; ++x) {
+        const std::uint8_t *s = words + std::ptrdiff_t(x) * 4;
+        std::uint8_t *p = d + std::ptrdiff_t(x) * DB;
+        for (int c = 0; c < 3; ++c)
+            p[c] = std::uint8_t((s[c] * alpha + p[c] * (255 - alpha) + 127) / 255);
+        if constexpr (DB == 4)
+            p[3] = 255;
+    }
 }
 
 void PutPixel(std::uint8_t *p, int bytesPerPixel, QColor c)
@@ -256,24 +321,38 @@ void Canvas::DrawNearest(const QRect &dest, const Bitmap &source, const QRect &s
                                                     visible.x() - dest.x(), visible.width());
     const std::vector<int> rows = NearestIndices(fromRect.y(), fromRect.height(), dest.height(),
                                                  visible.y() - dest.y(), visible.height());
-    const int keyB = key ? key->blue() : -1;
-    const int keyG = key ? key->green() : -1;
-    const int keyR = key ? key->red() : -1;
+    const bool unscaled = fromRect.width() == dest.width();
+    const std::uint32_t keyWord = key ? WordOf(*key) : kNoKey;
+    const int count = visible.width();
     WithPixelSizes(from.BytesPerPixel(), FPicture->BytesPerPixel(), [&](auto sb, auto db) {
         constexpr int SB = decltype(sb)::value;
         constexpr int DB = decltype(db)::value;
+        // The source pixels of one output row as words, unless they can be read in place: made
+        // again only when the source row changes, so an enlargement gathers each source row once.
+        std::vector<std::uint32_t> gathered;
+        int gatheredRow = -1;
         for (int k = 0; k < visible.height(); ++k) {
-            const std::uint8_t *s = from.ScanLine(rows[std::size_t(k)]);
+            const int sourceRow = rows[std::size_t(k)];
+            const std::uint8_t *s = from.ScanLine(sourceRow);
             std::uint8_t *d = FPicture->ScanLine(visible.y() + k) + std::ptrdiff_t(visible.x()) * DB;
-            for (int x = 0; x < visible.width(); ++x, d += DB) {
-                const std::uint8_t *p = s + std::ptrdiff_t(columns[std::size_t(x)]) * SB;
-                if (p[0] == keyB && p[1] == keyG && p[2] == keyR)
-                    continue;
-                for (int c = 0; c < 3; ++c)
-                    d[c] = alpha == 255 ? p[c] : std::uint8_t((p[c] * alpha + d[c] * (255 - alpha) + 127) / 255);
-                if constexpr (DB == 4)
-                    d[3] = 255;
+            const std::uint8_t *words;
+            if (SB == 4 && unscaled) {
+                words = s + std::ptrdiff_t(columns.front()) * 4;
+            } else {
+                if (sourceRow != gatheredRow) {
+                    gathered.resize(std::size_t(count));
+                    for (int x = 0; x < count; ++x)
+                        gathered[std::size_t(x)] = LoadPixel<SB>(s + std::ptrdiff_t(columns[std::size_t(x)]) * SB);
+                    gatheredRow = sourceRow;
+                }
+                words = reinterpret_cast<const std::uint8_t *>(gathered.data());
             }
+            if (alpha != 255)
+                BlendWords<DB>(words, d, count, alpha);
+            else if (key)
+                KeyedCopyWords<DB>(words, d, count, keyWord);
+            else
+                CopyWords<DB>(words, d, count);
         }
     });
 }
