@@ -18,6 +18,9 @@ constexpr int kPreviewWidthFactor = 15000;
 constexpr int kPercent = 100;
 // The border of "Standard" is this fraction of the picture's longer side.
 constexpr int kBorderDivisor = 20;
+// A textured work copy is made this many rows at a time: the band stays in the cache between
+// its steps, and no copy as large as the picture is needed.
+constexpr int kBandRows = 64;
 
 QRect Whole(const Bitmap &b) { return QRect(0, 0, b.Width(), b.Height()); }
 
@@ -85,9 +88,19 @@ Bitmap ReducedMask(const Bitmap &mask, int width, int height)
     return reduced;
 }
 
-// Repeats the texture over the canvas's clipping rectangle, tiles placed from (0, 0) on, each
-// directly after the one before; with `key`, texture pixels of that colour are left out.
-void TileTexture(Canvas &canvas, const Bitmap &texture, std::optional<QColor> key)
+// Where the tile that covers `start` begins, tiles of `step` being placed from `origin` on (in
+// both directions).
+int FirstTile(int start, int origin, int step)
+{
+    int k = (start - origin) / step;
+    if ((start - origin) % step < 0)
+        --k;  // the division truncated towards zero; the tile lies further back
+    return origin + k * step;
+}
+
+// Repeats the texture over the canvas's clipping rectangle, the tiles placed from `origin` on,
+// each directly after the one before; with `key`, texture pixels of that colour are left out.
+void TileTexture(Canvas &canvas, const Bitmap &texture, std::optional<QColor> key, QPoint origin = QPoint(0, 0))
 {
     const QRect area = canvas.ClipRect();
     const int tw = texture.Width();
@@ -95,8 +108,8 @@ void TileTexture(Canvas &canvas, const Bitmap &texture, std::optional<QColor> ke
     if (area.isEmpty() || texture.Empty())
         return;
     const QRect whole = Whole(texture);
-    for (int y = area.y() / th * th; y < area.y() + area.height(); y += th)
-        for (int x = area.x() / tw * tw; x < area.x() + area.width(); x += tw) {
+    for (int y = FirstTile(area.y(), origin.y(), th); y < area.y() + area.height(); y += th)
+        for (int x = FirstTile(area.x(), origin.x(), tw); x < area.x() + area.width(); x += tw) {
             const QRect tile(x, y, tw, th);
             if (key)
                 canvas.KeyedStretchDraw(tile, texture, whole, *key);
@@ -149,13 +162,18 @@ void ApplyStandardFrame(Bitmap &picture, QColor color, const Bitmap *texture)
     const int w = picture.Width();
     const int h = picture.Height();
     const int b = std::max(w, h) / kBorderDivisor;
+    Bitmap tile;
+    if (texture) {
+        tile = *texture;
+        tile.SetFormat(PixelFormat::pf32bit);  // tiles are copied as 32-bit words
+    }
     const QRect opening(b, b, w - 2 * b - 1, h - 2 * b - 1);
     Canvas canvas(picture);
     canvas.BrushColor = color;
     for (const QRect &strip : BorderStrips(w, h, opening)) {
         if (texture) {
             canvas.SetClipRect(strip);
-            TileTexture(canvas, *texture, FrameKeyColor(color));
+            TileTexture(canvas, tile, FrameKeyColor(color));
         } else {
             canvas.FillRect(strip);
         }
@@ -196,23 +214,35 @@ void ApplyMaskFrame(Bitmap &picture, const Bitmap &mask, QColor color, const Bit
         return;
     }
 
-    Bitmap cover(w, h, PixelFormat::pf32bit);
-    Canvas coverCanvas(cover);
-    TileTexture(coverCanvas, *texture, std::nullopt);
+    // Tiles are copied as 32-bit words.
+    Bitmap tile = *texture;
+    tile.SetFormat(PixelFormat::pf32bit);
     const bool seedOnShape = ColorAt(shape, seed) == QColor(0, 0, 0);
-    if (seedOnShape && !HasBlack(*texture)) {
+    if (seedOnShape && !HasBlack(tile)) {
         // The fill runs through black pixels only, and with no black in the texture those are
         // the shape's: it reaches the same blocks as at full size. The covering colour stands
-        // for "leave the texture here" when the shape is drawn onto the textured copy.
+        // for "leave the texture here" when the shape is drawn onto the textured copy, which is
+        // made band by band, each band covered, shaped and copied onto the picture in turn.
         shapeCanvas.FloodFill(seed);
-        coverCanvas.KeyedStretchDraw(whole, shape, shapeArea, color);
-    } else {
-        // Black texture pixels join the fill where they touch the shape (or hold the centre):
-        // the composition at full size, step by step.
-        coverCanvas.KeyedStretchDraw(whole, reduced, shapeArea, maskWhite);
-        coverCanvas.BrushColor = key;
-        coverCanvas.FloodFill(QPoint(w / 2, h / 2));
+        Bitmap band(w, std::min(h, kBandRows), PixelFormat::pf32bit);
+        Canvas bandCanvas(band);
+        for (int top = 0; top < h; top += kBandRows) {
+            const int rows = std::min(kBandRows, h - top);
+            bandCanvas.SetClipRect(QRect(0, 0, w, rows));
+            TileTexture(bandCanvas, tile, std::nullopt, QPoint(0, -top));
+            bandCanvas.KeyedStretchDraw(whole.translated(0, -top), shape, shapeArea, color);
+            pictureCanvas.KeyedStretchDraw(QRect(0, top, w, rows), band, QRect(0, 0, w, rows), key);
+        }
+        return;
     }
+    // Black texture pixels join the fill where they touch the shape (or hold the centre): the
+    // composition at full size, step by step.
+    Bitmap cover(w, h, PixelFormat::pf32bit);
+    Canvas coverCanvas(cover);
+    TileTexture(coverCanvas, tile, std::nullopt);
+    coverCanvas.KeyedStretchDraw(whole, reduced, shapeArea, maskWhite);
+    coverCanvas.BrushColor = key;
+    coverCanvas.FloodFill(QPoint(w / 2, h / 2));
     pictureCanvas.KeyedStretchDraw(whole, cover, whole, key);
 }
 
