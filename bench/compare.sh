@@ -54,6 +54,10 @@ printf '3 3 14 0\n1 1 1\n1 6 1\n1 1 1\n' >"$WORK/smooth.mat"
 # loading {IN} and writing a picture of the same size: for results as large as the photo, which
 # vips must write while the others keep them in memory). ImageMagick's baseline is its start-up
 # with the loading of its input ({IN}, or a tiny file when it decodes the JPEG itself).
+# The frame lines compare with Pillow's way to the same picture: a crop pasted onto a larger canvas
+# for "Standard", a composite through a mask stretched from 500 x 500 for the shapes (a disc; the
+# work is the same for any shape), 300 x 300 tiles for the textured covering; the shadow line
+# pastes the photo onto a larger canvas and pastes black through fading strips.
 # ImageMagick has no 12000 x 8000 line: its resource policy on this system (1 GiB pixel cache)
 # refuses a result that large.
 OPS='
@@ -84,6 +88,19 @@ print_photo_page_15x20|BM_PrintPhotoPage|start|Image.new("RGB", (2480, 3508), "w
 print_poster_pages_4|BM_PrintPosterPages4|start|[Image.new("RGB", (2480, 3508), "white").paste(p.crop(b)) for p in [im.transpose(Image.Transpose.ROTATE_90).resize((4960, 7440), Image.Resampling.BICUBIC).crop((0, 212, 4960, 7228))] for b in ((0, 0, 2480, 3508), (2480, 0, 4960, 3508), (0, 3508, 2480, 7016), (2480, 3508, 4960, 7016))]|-|-|-
 print_card_sheet|BM_PrintCardSheet|start|[pg.paste(c, xy) for c in [im.transpose(Image.Transpose.ROTATE_90).resize((1240, 1860), Image.Resampling.BICUBIC).crop((0, 0, 1240, 1754))] for pg in [Image.new("RGB", (2480, 3508), "white")] for xy in ((0, 0), (1240, 0), (0, 1754), (1240, 1754))]|-|-|-
 print_calendar_page|BM_PrintCalendarPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))|-|-|-
+frame_standard|BM_Frame/0|copy|ImageOps.expand(im.crop((300, 300, im.width - 301, im.height - 301)), border=(300, 300, 301, 301), fill="white")|-|-|-
+frame_ellipse|BM_Frame/1|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
+frame_polygon|BM_Frame/2|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
+frame_heart|BM_Frame/3|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
+frame_star|BM_Frame/4|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
+frame_clover|BM_Frame/5|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
+frame_standard_texture|BM_FrameTexture/0|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], c.paste(im.crop((300, 300, im.width - 301, im.height - 301)), (300, 300)))|-|-|-
+frame_ellipse_texture|BM_FrameTexture/1|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
+frame_polygon_texture|BM_FrameTexture/2|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
+frame_heart_texture|BM_FrameTexture/3|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
+frame_star_texture|BM_FrameTexture/4|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
+frame_clover_texture|BM_FrameTexture/5|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
+add_shadow|BM_AddShadow|copy|(n := Image.new("RGB", (im.width + 10, im.height + 10), "white"), n.paste(im, (0, 0)), n.paste((0, 0, 0), (im.width, 0, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(-90).resize((10, im.height + 10))), n.paste((0, 0, 0), (0, im.height, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(180).resize((im.width + 10, 10))))|-|-|-
 '
 
 # Our side: all benchmarks of the table in one run of lumikon_bench.
