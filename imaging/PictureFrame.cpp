@@ -3,6 +3,7 @@
 
 #include "imaging/Canvas.h"
 #include "imaging/FrameResources.h"
+#include "imaging/Unit_Graph.h"
 
 #include <algorithm>
 #include <optional>
@@ -143,6 +144,14 @@ QColor FrameKeyColor(QColor color) { return QColor(255 - color.red(), 255 - colo
 int PreviewTileSize(int pictureWidth)
 {
     return std::max(1, kPreviewWidthFactor / std::max(pictureWidth, 1) * kTextureSize / kPercent);
+}
+
+Bitmap PreviewTexture(const Bitmap &texture, int pictureWidth)
+{
+    Bitmap scaled = texture;
+    const int t = PreviewTileSize(pictureWidth);
+    ResizeHighQuality(scaled, t, t, false, InterpolationMode::HighQualityBicubic);
+    return scaled;
 }
 
 Bitmap ScaledMask(const Bitmap &mask, int width, int height)

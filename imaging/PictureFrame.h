@@ -35,6 +35,10 @@ QColor FrameKeyColor(QColor color);
 // (15000 div width) * 300 div 100, at least 1 (pictures wider than 15000 pixels would get 0).
 int PreviewTileSize(int pictureWidth);
 
+// The texture as the previews of a picture `pictureWidth` pixels wide show it: scaled to
+// PreviewTileSize x PreviewTileSize by the high-quality bicubic resize, not keeping proportions.
+Bitmap PreviewTexture(const Bitmap &texture, int pictureWidth);
+
 // The mask scaled to width x height: where the picture is smaller than the mask, each pixel
 // merges the mask pixels it covers and is black if any of them is (black wins); where it is
 // larger, each pixel takes the nearest mask pixel. A 24-bit picture.

@@ -272,6 +272,18 @@ TEST_P(PreviewTiles, MatchTheShareOfTheScaledPicture)
     EXPECT_EQ(PreviewTileSize(GetParam().width), GetParam().tile);
 }
 
+// A picture 3000 pixels wide shows 15 x 15 tiles in its 150-pixel previews; one wider than
+// 15000 pixels still gets tiles of one pixel.
+TEST(PreviewTiles, TheTextureIsScaledToTheTileSize)
+{
+    const Bitmap texture = LoadTexture(2);
+    for (const auto &[width, tile] : {std::pair{3000, 15}, {40000, 1}}) {
+        const Bitmap scaled = PreviewTexture(texture, width);
+        EXPECT_EQ(scaled.Width(), tile);
+        EXPECT_EQ(scaled.Height(), tile);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, PreviewTiles,
                          testing::Values(TileCase{3000, 15}, TileCase{6000, 6}, TileCase{4000, 9},
                                          TileCase{15000, 3}, TileCase{100, 450},
