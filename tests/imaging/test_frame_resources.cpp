@@ -4,7 +4,10 @@
 #include "imaging/FrameResources.h"
 #include "tests/support/Pixels.h"
 
+#include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -124,6 +127,28 @@ INSTANTIATE_TEST_SUITE_P(AllTen, Texture, testing::Range(0, kTextureCount),
                          [](const testing::TestParamInfo<int> &info) {
                              return TextureName(info.param).toStdString();
                          });
+
+// The pictures in the repository are what the generator draws from its recipes today.
+TEST(FrameResources, TheGeneratorDrawsTheStoredPictures)
+{
+    const QString generator = QStringLiteral(LUMIKON_BINARY_DIR "/resources/frames/lumikon_frame_generator");
+    const QDir stored(QStringLiteral(LUMIKON_SOURCE_DIR "/resources/frames"));
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_EQ(QProcess::execute(generator, {out.path()}), 0);
+    QStringList files;
+    for (const QString &folder : {QStringLiteral("masks"), QStringLiteral("textures")})
+        for (const QString &name : QDir(stored.filePath(folder)).entryList({QStringLiteral("*.png")}))
+            files.append(folder + QLatin1Char('/') + name);
+    ASSERT_EQ(files.size(), 15);
+    for (const QString &file : files) {
+        const QImage made(QDir(out.path()).filePath(file));
+        const QImage kept(stored.filePath(file));
+        ASSERT_FALSE(made.isNull()) << file.toStdString();
+        EXPECT_EQ(made.convertToFormat(QImage::Format_RGB32), kept.convertToFormat(QImage::Format_RGB32))
+            << file.toStdString() << " differs from what the generator draws";
+    }
+}
 
 TEST(FrameResources, NamesFollowTheStylesAndTheListOrder)
 {
