@@ -49,7 +49,9 @@ bool HasBlack(const Bitmap &b)
 // `source` at the end; for dest >= source one entry per sample (nothing is merged).
 std::vector<int> BlockStarts(int source, int dest)
 {
-    const int count = std::min(source, dest);
+    const int count = std::max(std::min(source, dest), 0);
+    if (count == 0)
+        return {0};  // no output
     std::vector<int> starts(std::size_t(count) + 1);
     for (int j = 0; j <= count; ++j)
         starts[std::size_t(j)] = int(std::int64_t(j) * source / count);

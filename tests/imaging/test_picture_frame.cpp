@@ -252,6 +252,17 @@ TEST(ScaledMask, BlackWinsWhereMaskPixelsAreMerged)
             EXPECT_EQ(At(scaled, x, y) == kBlack, x == 3 && y == 8) << x << ", " << y;
 }
 
+TEST(ScaledMask, AnEmptySizeGivesAnEmptyMask)
+{
+    const Bitmap mask = LoadFrameMask(FrameStyle::Star);
+    EXPECT_TRUE(ScaledMask(mask, 0, 40).Empty());
+    EXPECT_TRUE(ScaledMask(mask, 40, 0).Empty());
+    Bitmap nothing;
+    ApplyMaskFrame(nothing, mask, Qt::white, nullptr);
+    ApplyStandardFrame(nothing, Qt::white, nullptr);
+    EXPECT_TRUE(nothing.Empty());
+}
+
 TEST(FrameColours, BlackIsReservedForTheShapes)
 {
     EXPECT_EQ(UsableFrameColor(QColor(0, 0, 0)), QColor(1, 1, 1));
