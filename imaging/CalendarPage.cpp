@@ -40,14 +40,6 @@ const QColor kRedDay(255, 0, 0);
 constexpr int kSunday = 7;
 constexpr int kMonday = 1;
 constexpr int kYearsBefore = 1;
-const QString kDefaultFont = QStringLiteral("Arial");
-const QString kDefaultFontTwin = QStringLiteral("Liberation Sans");
-
-bool IsListedInitial(QChar c)
-{
-    static const QString umlauts = QStringLiteral("ÄÖÜäöü");
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || umlauts.contains(c);
-}
 
 int CellTextHeight(const QString &family, int emPixels)
 {
@@ -108,25 +100,6 @@ std::array<int, 4> OfferedYears(int currentYear)
 {
     const int first = currentYear - kYearsBefore;
     return {first, first + 1, first + 2, first + 3};
-}
-
-QStringList CalendarFontFamilies(const QStringList &installed)
-{
-    QStringList listed;
-    for (const QString &name : installed) {
-        const QString trimmed = name.trimmed();
-        if (!trimmed.isEmpty() && IsListedInitial(trimmed.front()))
-            listed.append(name);
-    }
-    return listed;
-}
-
-QString ChooseCalendarFont(const QStringList &families, const QString &stored)
-{
-    for (const QString &candidate : {stored, kDefaultFont, kDefaultFontTwin})
-        if (!candidate.isEmpty() && families.contains(candidate))
-            return candidate;
-    return QString();
 }
 
 int EmPixelsForCellHeight(const QString &family, int cellHeight)

@@ -60,12 +60,6 @@ QString CalendarTitle(const TCalendarChoices &choices);
 // The four years the year list offers: the current one less 1 ... plus 2.
 std::array<int, 4> OfferedYears(int currentYear);
 
-// The font list: the installed families whose name, after trimming spaces, is not empty and
-// begins with A-Z, a-z, Ä, Ö, Ü, ä, ö or ü, in their order.
-QStringList CalendarFontFamilies(const QStringList &installed);
-// The font the list selects for a stored name: that name when listed, else "Arial", else its
-// metric twin "Liberation Sans" (Arial itself is seldom installed on Linux), else an empty text.
-QString ChooseCalendarFont(const QStringList &families, const QString &stored);
 // The largest em size in pixels at which the family's text cell (ascent + descent) is at most
 // `cellHeight` pixels high (at least 1). Needs a Qt GUI application object.
 int EmPixelsForCellHeight(const QString &family, int cellHeight);

@@ -22,15 +22,6 @@ constexpr unsigned kTextFlags = TextWordWrap | TextCenter;
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= u' '; }
 
-bool BeginsListable(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    const char16_t c = name.front().unicode();
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'Ä' || c == u'Ö' || c == u'Ü' ||
-           c == u'ä' || c == u'ö' || c == u'ü';
-}
-
 QRect WithinPicture(const QRect &r, const Bitmap &picture)
 {
     return r.intersected(QRect(0, 0, picture.Width(), picture.Height()));
@@ -129,26 +120,6 @@ Bitmap TextPreview(const Bitmap &picture, const QString &text, const TTextStyle 
     RenderText(preview, text, style);
     ResizeHalftone(preview, boxWidth, boxHeight, true);
     return preview;
-}
-
-QStringList ListedFontFamilies(const QStringList &installed)
-{
-    QStringList listed;
-    for (const QString &name : installed)
-        if (!TrimmedText(name).isEmpty() && BeginsListable(name))
-            listed.append(name);
-    return listed;
-}
-
-QString ChooseFontFamily(const QStringList &listed, const QString &stored)
-{
-    const QString arial = QStringLiteral("Arial");
-    for (const QString &wanted : {stored, arial})
-        if (listed.contains(wanted))
-            return wanted;
-    // The family the system's font matching draws when "Arial" is asked for.
-    const QString twin = QFontInfo(QFont(arial)).family();
-    return listed.contains(twin) ? twin : QString();
 }
 
 }  // namespace lmk

@@ -61,13 +61,5 @@ void RenderText(Bitmap &picture, const QString &text, const TTextStyle &style);
 Bitmap TextPreview(const Bitmap &picture, const QString &text, const TTextStyle &style, int boxWidth,
                    int boxHeight);
 
-// The installed families a font list offers: names that are not blank and begin with a letter
-// A-Z, a-z, Ä, Ö, Ü, ä, ö or ü (so none beginning with an at sign or a digit), in their order.
-QStringList ListedFontFamilies(const QStringList &installed);
-
-// The family to select for a stored name: the name itself when it is listed, else "Arial", else
-// the listed family the system draws for "Arial" (a metric twin such as Liberation Sans), else
-// none (an empty name).
-QString ChooseFontFamily(const QStringList &listed, const QString &stored);
 
 }  // namespace lmk

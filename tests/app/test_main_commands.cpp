@@ -68,6 +68,13 @@ protected:
     {
         return window.findChild<QWidget *>(QStringLiteral("Panel_QuickToolBar"))->findChildren<TLMKRibbonTransButton *>();
     }
+    static TLMKRibbonTransButton *QuickButton(TForm_Lumikon &window, const QString &hint)
+    {
+        for (TLMKRibbonTransButton *button : QuickButtons(window))
+            if (button->Hint() == hint)
+                return button;
+        return nullptr;
+    }
     static QMenu *Menu(TForm_Lumikon &window, const char *name)
     {
         return window.findChild<QMenu *>(QString::fromLatin1(name));
@@ -222,10 +229,7 @@ TEST_F(MainCommands, RotateRightThroughItsButtonThenUndo)
 {
     auto window = Window(State::Picture, 4000, 3000);
     WaitForEnabling(*window);
-    TLMKRibbonTransButton *rotate = nullptr;
-    for (TLMKRibbonTransButton *button : QuickButtons(*window))
-        if (button->Hint() == "Bild um 90º nach rechts drehen")
-            rotate = button;
+    TLMKRibbonTransButton *rotate = QuickButton(*window, "Bild um 90º nach rechts drehen");
     ASSERT_NE(rotate, nullptr);
     EXPECT_FALSE(RibbonItem(*window, "Rückgängig").Enabled());
     const Bitmap before = window->Document().Current();
@@ -250,10 +254,7 @@ TEST_F(MainCommands, ADoubleClickOnAButtonRunsItsCommandOnce)
 {
     auto window = Window(State::Picture, 40, 30);
     WaitForEnabling(*window);
-    TLMKRibbonTransButton *rotate = nullptr;
-    for (TLMKRibbonTransButton *button : QuickButtons(*window))
-        if (button->Hint() == "Bild um 90º nach rechts drehen")
-            rotate = button;
+    TLMKRibbonTransButton *rotate = QuickButton(*window, "Bild um 90º nach rechts drehen");
     ASSERT_NE(rotate, nullptr);
     lmktest::DoubleClick(rotate, rotate->rect().center());
 

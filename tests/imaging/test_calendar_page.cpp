@@ -130,24 +130,8 @@ TEST(CalendarRows, TitleYearsAndBadYearText)
     EXPECT_EQ(CalendarTitle(bad), "Mai abc");
 }
 
-TEST(CalendarFonts, ListFilterChoiceAndCellHeight)
+TEST(CalendarFonts, TheCellHeightRule)
 {
-    const QStringList installed{"Arial", "@MS Gothic", "1942 report", " ", "", "Ägypten", "Érable", "zeta",
-                                " DejaVu Sans"};
-    EXPECT_EQ(CalendarFontFamilies(installed), (QStringList{"Arial", "Ägypten", "zeta", " DejaVu Sans"}));
-    const struct {
-        QStringList families;
-        QString stored, chosen;
-    } choices[] = {
-        {{"Arial", "Liberation Sans", "DejaVu Sans"}, "DejaVu Sans", "DejaVu Sans"},
-        {{"Arial", "Liberation Sans"}, "Gone Font", "Arial"},
-        {{"DejaVu Sans", "Liberation Sans"}, "Gone Font", "Liberation Sans"},
-        {{"DejaVu Sans"}, "Gone Font", ""},
-        {{"DejaVu Sans"}, "", ""},
-    };
-    for (const auto &c : choices)
-        EXPECT_EQ(ChooseCalendarFont(c.families, c.stored), c.chosen) << c.stored.toStdString();
-
     for (const QString &family : {kFont, QStringLiteral("DejaVu Sans")})
         for (const int cell : {kWeekCell, kDayCell, kTitleCell}) {
             const int em = EmPixelsForCellHeight(family, cell);

@@ -205,25 +205,4 @@ TEST_F(TextOverlay, ThePreviewShowsTheCaptionScaledToItsBox)
     EXPECT_NE(At(preview, 1, 159), kPicture);  // the band at the bottom
 }
 
-TEST(FontChoice, ListsNamesBeginningWithALetter)
-{
-    const QStringList installed{QStringLiteral("@Gothic"), QStringLiteral("8514oem"), QString(), QStringLiteral("  "),
-                                QStringLiteral("Arial"),   QStringLiteral("Ägyptisch"), QStringLiteral("ünter"),
-                                QStringLiteral("_Hidden"), QStringLiteral("zeta")};
-    EXPECT_EQ(ListedFontFamilies(installed),
-              (QStringList{QStringLiteral("Arial"), QStringLiteral("Ägyptisch"), QStringLiteral("ünter"), QStringLiteral("zeta")}));
-}
-
-TEST(FontChoice, FallsBackToArialOrTheFamilyDrawnForIt)
-{
-    const QString liberation = QStringLiteral("Liberation Sans");
-    const QStringList withArial{QStringLiteral("Arial"), kFont};
-    EXPECT_EQ(ChooseFontFamily(withArial, kFont), kFont);
-    EXPECT_EQ(ChooseFontFamily(withArial, QStringLiteral("Nicht installiert")), QStringLiteral("Arial"));
-    EXPECT_EQ(ChooseFontFamily({kFont}, QStringLiteral("Nicht installiert")), QString());
-    if (QFontInfo(QFont(QStringLiteral("Arial"))).family() != liberation)
-        GTEST_SKIP() << "the system does not draw Arial with Liberation Sans";
-    EXPECT_EQ(ChooseFontFamily({kFont, liberation}, QStringLiteral("Nicht installiert")), liberation);
-}
-
 }  // namespace
