@@ -229,9 +229,11 @@ void TDLG_Correction::StepCuttingRect(bool grow)
 
 void TDLG_Correction::Button_CorrectionClick()
 {
+    // The button may still look enabled until the timer's next round: without a line, or with
+    // a line of no length (which has no direction), there is nothing to correct.
     const std::optional<double> angle = Angle();
-    if (!angle)
-        return;  // a line of no length has no direction
+    if (!FLineDraw || !angle)
+        return;
     EraseGuideLine();
     HideCuttingRect();
     {

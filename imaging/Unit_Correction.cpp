@@ -20,6 +20,7 @@ constexpr double kQuarterTurn = 90;
 constexpr int kLineWidthPerMille = 5;
 constexpr int kPerMille = 1000;
 constexpr int kPercent = 100;
+constexpr int kOverhang = 1;
 
 }  // namespace
 
@@ -41,7 +42,9 @@ double ZoomFactor(QSize picture, QSize display)
     const double across = FDiv(picture.width(), display.width());
     const double down = FDiv(picture.height(), display.height());
     double zoom = picture.height() < picture.width() ? across : down;
-    if (Trunc(picture.width() / zoom) > display.width() || Trunc(picture.height() / zoom) > display.height())
+    // The panel was fitted to the picture before its border was taken off, so along the other
+    // side the picture may overhang the display by one pixel; more than that it would lose.
+    if (Trunc(picture.width() / zoom) > display.width() + kOverhang || Trunc(picture.height() / zoom) > display.height() + kOverhang)
         zoom = std::max(across, down);
     return std::max(zoom, 1.0);
 }

@@ -181,6 +181,7 @@ TEST(CorrectionArithmetic, ZoomLineWidthAndPanelOfTypicalPictures)
     EXPECT_DOUBLE_EQ(correction::ZoomFactor({50, 40}, {98, 78}), 1.0);  // never below 1
     // A landscape picture in a flat panel: the height decides, or the display would cut it off.
     EXPECT_DOUBLE_EQ(correction::ZoomFactor({3000, 2000}, {607, 300}), 2000.0 / 300);
+    EXPECT_DOUBLE_EQ(correction::ZoomFactor({1000, 1600}, {294, 472}), 1600.0 / 472);  // overhangs by one pixel
 }
 
 TEST(CorrectionArithmetic, TheCuttingRectangleStartsAt90PercentAndStepsByOnePercent)
