@@ -2,15 +2,13 @@
 #include "imaging/Unit_RotateFast.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lmk {
 
@@ -119,6 +117,11 @@ public:
                        tl.R * wTL + tr.R * wTR + bl.R * wBL + br.R * wBR, 0xFF);
     }
 
+    std::uint32_t Background() const { return FBackground; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    const Bitmap &Source() const { return FSource; }
+
 private:
     std::uint32_t Pixel(int x, int y) const
     {
@@ -132,6 +135,105 @@ private:
     std::uint32_t FBackground;
     TChannels FBackChannels;
 };
+
+// One result row: xs = columnC - rowS + cx and ys = columnS + rowC + cy for every column, each
+// pixel sampled at (xs, ys).
+void RotateRow(const TSampler &sampler, const double *columnC, const double *columnS, double rowS, double rowC,
+               double cx, double cy, int count, std::uint8_t *out)
+{
+    for (int ox = 0; ox < count; ++ox) {
+        const std::uint32_t pixel = sampler.At(columnC[ox] - rowS + cx, columnS[ox] + rowC + cy);
+        std::memcpy(out + std::ptrdiff_t(ox) * 4, &pixel, 4);
+    }
+}
+
+#if defined(LMK_WIDE_VECTORS)
+// Pixel K of four, interpolated from its four neighbours with the weights in lane K of wTL ... wBR:
+// sum = TL wTL + TR wTR + BL wBL + BR wBR over the four channels side by side, added in the
+// sampler's order. `p` is the top-left neighbour; the pairs TL, TR and BL, BR are 8 adjacent bytes.
+template <int K>
+LMK_AVX2 inline __m128i Interpolate(const std::uint8_t *p, std::ptrdiff_t stride, __m256d wTL, __m256d wTR,
+                                    __m256d wBL, __m256d wBR)
+{
+    constexpr int kLane = K * 0x55;  // lane K in all four places
+    const __m256i top = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)));
+    const __m256i bottom = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + stride)));
+    __m256d sum = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(top)), _mm256_permute4x64_pd(wTL, kLane));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(top, 1)), _mm256_permute4x64_pd(wTR, kLane)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(bottom)), _mm256_permute4x64_pd(wBL, kLane)));
+    sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(bottom, 1)), _mm256_permute4x64_pd(wBR, kLane)));
+    // Rounded as the processor rounds by default: nearest, halves to even.
+    return _mm256_cvtpd_epi32(sum);
+}
+
+// The same row four pixels at a time. Positions and weights of four pixels are formed side by
+// side, and where all four lie inside the picture (no neighbour missing) each pixel's channels
+// are interpolated side by side: the same double operations in the same order as the sampler's
+// (no fused multiply-add, which would round differently), so every byte comes out the same.
+// Groups wholly outside get the background; groups touching the edge go through the sampler.
+LMK_AVX2 void RotateRowWide(const TSampler &sampler, const double *columnC, const double *columnS, double rowS,
+                            double rowC, double cx, double cy, int count, std::uint8_t *out)
+{
+    const Bitmap &source = sampler.Source();
+    const std::uint8_t *pixels = source.ScanLine(0);
+    const std::ptrdiff_t stride = source.Stride();
+    const __m256d vRowS = _mm256_set1_pd(rowS);
+    const __m256d vRowC = _mm256_set1_pd(rowC);
+    const __m256d vCx = _mm256_set1_pd(cx);
+    const __m256d vCy = _mm256_set1_pd(cy);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d minusOne = _mm256_set1_pd(-1.0);
+    const __m256d one = _mm256_set1_pd(1.0);
+    // Inside means both neighbours exist: 0 <= xs < W - 1 (so that Trunc(xs) + 1 < W), likewise
+    // ys. Outside means the sampler gives the background: not (-1 < xs < W and -1 < ys < H).
+    const __m256d lastX = _mm256_set1_pd(double(sampler.Width() - 1));
+    const __m256d lastY = _mm256_set1_pd(double(sampler.Height() - 1));
+    const __m256d endX = _mm256_set1_pd(double(sampler.Width()));
+    const __m256d endY = _mm256_set1_pd(double(sampler.Height()));
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i background = _mm_set1_epi32(int(sampler.Background()));
+    int ox = 0;
+    for (; ox + 4 <= count; ox += 4) {
+        std::uint8_t *target = out + std::ptrdiff_t(ox) * 4;
+        const __m256d xs = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(columnC + ox), vRowS), vCx);
+        const __m256d ys = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(columnS + ox), vRowC), vCy);
+        const __m256d inside = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(xs, zero, _CMP_GE_OQ), _mm256_cmp_pd(xs, lastX, _CMP_LT_OQ)),
+                                             _mm256_and_pd(_mm256_cmp_pd(ys, zero, _CMP_GE_OQ), _mm256_cmp_pd(ys, lastY, _CMP_LT_OQ)));
+        if (_mm256_movemask_pd(inside) != 0xF) {
+            const __m256d near = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(xs, minusOne, _CMP_GT_OQ), _mm256_cmp_pd(xs, endX, _CMP_LT_OQ)),
+                                               _mm256_and_pd(_mm256_cmp_pd(ys, minusOne, _CMP_GT_OQ), _mm256_cmp_pd(ys, endY, _CMP_LT_OQ)));
+            if (_mm256_movemask_pd(near) == 0)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(target), background);
+            else
+                RotateRow(sampler, columnC + ox, columnS + ox, rowS, rowC, cx, cy, 4, target);
+            continue;
+        }
+        const __m128i ix = _mm256_cvttpd_epi32(xs);
+        const __m128i iy = _mm256_cvttpd_epi32(ys);
+        const __m256d fx = _mm256_sub_pd(xs, _mm256_cvtepi32_pd(ix));
+        const __m256d fy = _mm256_sub_pd(ys, _mm256_cvtepi32_pd(iy));
+        const __m256d gx = _mm256_sub_pd(one, fx);
+        const __m256d gy = _mm256_sub_pd(one, fy);
+        const __m256d wTL = _mm256_mul_pd(gx, gy);
+        const __m256d wTR = _mm256_mul_pd(fx, gy);
+        const __m256d wBL = _mm256_mul_pd(gx, fy);
+        const __m256d wBR = _mm256_mul_pd(fx, fy);
+        // Byte offsets of the four top-left neighbours.
+        const __m256i offsets = _mm256_add_epi64(_mm256_mul_epi32(_mm256_cvtepi32_epi64(iy), _mm256_set1_epi64x(stride)),
+                                                 _mm256_slli_epi64(_mm256_cvtepi32_epi64(ix), 2));
+        alignas(32) std::int64_t at[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), offsets);
+        const __m128i p0 = Interpolate<0>(pixels + at[0], stride, wTL, wTR, wBL, wBR);
+        const __m128i p1 = Interpolate<1>(pixels + at[1], stride, wTL, wTR, wBL, wBR);
+        const __m128i p2 = Interpolate<2>(pixels + at[2], stride, wTL, wTR, wBL, wBR);
+        const __m128i p3 = Interpolate<3>(pixels + at[3], stride, wTL, wTR, wBL, wBR);
+        // Clamped to 0 ... 255 by the saturating packs; the fourth byte becomes 255.
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(p0, p1), _mm_packus_epi32(p2, p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(target), _mm_or_si128(bytes, opaque));
+    }
+    RotateRow(sampler, columnC + ox, columnS + ox, rowS, rowC, cx, cy, count - ox, out + std::ptrdiff_t(ox) * 4);
+}
+#endif
 
 }  // namespace
 
@@ -179,17 +281,14 @@ std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uin
         columnS[std::size_t(ox)] = u * s;
     }
     Bitmap result(newW, newH, PixelFormat::pf32bit);
+    auto rotateRow = RotateRow;
+#if defined(LMK_WIDE_VECTORS)
+    if (pixelwords::gWideVectors)
+        rotateRow = RotateRowWide;
+#endif
     for (int oy = 0; oy < newH; ++oy) {
         const double v = double(oy - dy) - cy;
-        const double rowS = v * s;
-        const double rowC = v * c;
-        std::uint8_t *out = result.ScanLine(oy);
-        for (int ox = 0; ox < newW; ++ox) {
-            const double xs = columnC[std::size_t(ox)] - rowS + cx;
-            const double ys = columnS[std::size_t(ox)] + rowC + cy;
-            const std::uint32_t pixel = sampler.At(xs, ys);
-            std::memcpy(out + std::ptrdiff_t(ox) * 4, &pixel, 4);
-        }
+        rotateRow(sampler, columnC.data(), columnS.data(), v * s, v * c, cx, cy, newW, result.ScanLine(oy));
     }
     return result;
 }

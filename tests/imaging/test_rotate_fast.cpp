@@ -2,6 +2,7 @@
 #include "imaging/Unit_RotateFast.h"
 
 #include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -230,6 +231,9 @@ Bitmap ReferenceRotation(const Bitmap &source32, double angle, std::uint32_t bac
 
 TEST(RotateBitmap, MatchesTheRotationWrittenOutPixelByPixel)
 {
+    for (const bool wide : lmktest::VectorPaths()) {
+    SCOPED_TRACE(wide ? "four pixels side by side" : "pixel by pixel");
+    const lmktest::TVectorPath path(wide);
     const Bitmap source = Noise(53, 31, PixelFormat::pf32bit, 7);
     for (const double angle : {3.0, -2.0, 0.5, 45.0, 89.99, 133.7, 181.0, 300.5, -17.25, 30.0, 60.0000001}) {
         SCOPED_TRACE(angle);
@@ -244,6 +248,7 @@ TEST(RotateBitmap, MatchesTheRotationWrittenOutPixelByPixel)
     Bitmap source24 = source;
     source24.SetFormat(PixelFormat::pf24bit);
     EXPECT_EQ(BytesOf(*RotateBitmap(source24, 7.5, kWhite)), BytesOf(*RotateBitmap(source, 7.5, kWhite)));
+    }
 }
 
 }  // namespace
