@@ -74,13 +74,18 @@ void TurnInto(const Bitmap &unchanged, double angle, Bitmap &shown)
 {
     const std::optional<Bitmap> turned = RotateBitmap(unchanged, angle, kWhite);
     shown.SetFormat(PixelFormat::pf32bit);
-    shown.Fill(255, 255, 255);
-    if (!turned)
+    const QRect whole(0, 0, shown.Width(), shown.Height());
+    if (!turned) {
+        shown.Fill(255, 255, 255);
         return;
+    }
     // Top-left corner of the turned picture on the shown one; what falls outside is cut off.
     const int left = Div(shown.Width(), 2) - Div(turned->Width(), 2);
     const int top = Div(shown.Height(), 2) - Div(turned->Height(), 2);
-    const QRect onShown = QRect(left, top, turned->Width(), turned->Height()).intersected(QRect(0, 0, shown.Width(), shown.Height()));
+    const QRect onShown = QRect(left, top, turned->Width(), turned->Height()).intersected(whole);
+    // Usually the turned picture covers the whole shown one; white is needed only where not.
+    if (onShown != whole)
+        shown.Fill(255, 255, 255);
     for (int y = onShown.y(); y < onShown.y() + onShown.height(); ++y)
         std::memcpy(shown.ScanLine(y) + std::ptrdiff_t(onShown.x()) * 4,
                     turned->ScanLine(y - top) + std::ptrdiff_t(onShown.x() - left) * 4, std::size_t(onShown.width()) * 4);

@@ -235,6 +235,15 @@ TEST(CorrectionArithmetic, TheTurnKeepsTheShownSizeWithBothCentresTogether)
         EXPECT_EQ(At(shown, p.x(), p.y()), At(*turned, p.x() - left, p.y() - top)) << p.x() << ", " << p.y();
     EXPECT_EQ(At(shown, 0, 0), (Bgr{255, 255, 255}));  // a white corner
 
+    // A quarter turn of a landscape picture leaves white bands left and right, also where the
+    // shown picture held something before.
+    Bitmap banded = Pattern(300, 200);
+    correction::TurnInto(unchanged, 90, banded);
+    EXPECT_EQ(At(banded, 10, 100), (Bgr{255, 255, 255}));
+    EXPECT_EQ(At(banded, 289, 100), (Bgr{255, 255, 255}));
+    const std::optional<Bitmap> quarter = RotateBitmap(unchanged, 90, correction::kWhite);
+    EXPECT_EQ(At(banded, 150, 100), At(*quarter, 100, 150));
+
     // Into a smaller shown picture (after a cut): the middle of the turned picture, no more.
     Bitmap small(100, 60, PixelFormat::pf32bit);
     correction::TurnInto(unchanged, 3, small);
