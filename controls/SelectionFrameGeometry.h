@@ -7,6 +7,8 @@
 // its right and bottom edge (x <= px < x + width), whatever Qt's inclusive right() says.
 #pragma once
 
+#include "imaging/Unit_Cutting.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,7 +22,7 @@ enum class TCutEdge { ceNone, ceMove, ceLeft, ceRight, ceTop, ceBottom, ceTopLef
 
 namespace frame {
 
-inline constexpr int kMinSize = 15;      // the frame never gets narrower or lower
+inline constexpr int kMinSize = cutting::kMinFrame;  // the frame never gets narrower or lower
 inline constexpr int kHandleSize = 6;    // the green squares
 inline constexpr int kMoveInset = 7;     // the move area starts this far inside the frame
 inline constexpr int kHalfHandle = 3;

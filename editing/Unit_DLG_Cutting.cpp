@@ -132,7 +132,7 @@ void TDLG_Cutting::ApplyRatioMode(TRatioMode mode)
     FRatioMode = mode;
     const QSize size = cutting::RatioFrameSize(mode, Panel_Cutting->size());
     FCuttingFrame->SetShowPoints(mode == TRatioMode::rmNo);
-    FCuttingFrame->SetFrameGeometry(QRect(QPoint(cutting::kFrameMargin, cutting::kFrameMargin), size));
+    FCuttingFrame->SetFrameGeometry(QRect(cutting::RatioFramePlace(Panel_Cutting->size()), size));
 }
 
 void TDLG_Cutting::StepFrame(bool grow)

@@ -81,6 +81,11 @@ QSize RatioFrameSize(TRatioMode mode, QSize panel)
     return {maxWidth, height};
 }
 
+QPoint RatioFramePlace(QSize panel)
+{
+    return {std::clamp(panel.width() - kMinFrame, 0, kFrameMargin), std::clamp(panel.height() - kMinFrame, 0, kFrameMargin)};
+}
+
 QSize StepFrameSize(TRatioMode mode, QSize frame, bool grow)
 {
     const int step = grow ? kKeyStep : -kKeyStep;
@@ -93,7 +98,10 @@ QSize StepFrameSize(TRatioMode mode, QSize frame, bool grow)
 
 Bitmap CopyArea(const Bitmap &picture, QRect area)
 {
-    const QRect inside = area.intersected(QRect(0, 0, picture.Width(), picture.Height()));
+    const QRect whole(0, 0, picture.Width(), picture.Height());
+    QRect inside = area.intersected(whole);
+    if (inside.isEmpty())
+        inside = whole;
     Bitmap source32;
     const Bitmap *source = &picture;
     if (picture.BytesPerPixel() != 4) {

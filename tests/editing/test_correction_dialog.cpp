@@ -270,3 +270,31 @@ TEST(CorrectionDialog, AssistiveTechnologyReadsTheButtonsAndCanCorrectAndAccept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CorrectionDialog, TinyPicturesCanBeCorrectedAndCut)
+{
+    for (const QSize size : {QSize(1, 1), QSize(2, 3), QSize(9, 4)}) {
+        SCOPED_TRACE(size.width() * 100 + size.height());
+        const Bitmap picture = Pattern(size.width(), size.height());
+        TDLG_Correction dialog(nullptr, picture);
+        EXPECT_GE(dialog.ZoomFaktor(), 1.0);
+        DrawLine(dialog, {0, 0}, {1, 1});
+        dialog.Button_CorrectionClick();
+        EXPECT_EQ(dialog.ShownBitmap().Width(), size.width());
+        for (const bool stretch : {true, false}) {
+            dialog.Button_CorrectionClick();
+            DrawLine(dialog, {0, 0}, {1, 1});
+            dialog.Button_CorrectionClick();
+            dialog.CheckBox_Stretch->setChecked(stretch);
+            dialog.Button_CuttingClick();
+            Bitmap result;
+            dialog.GetCorrectionBitmap(result);
+            EXPECT_FALSE(result.Empty());
+            dialog.Button_UndoClick();
+        }
+    }
+}
+
+}  // namespace

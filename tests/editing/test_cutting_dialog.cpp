@@ -213,3 +213,23 @@ TEST(CuttingDialog, AssistiveTechnologyReadsTheButtonsAndCanPressOk)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CuttingDialog, TinyPicturesGiveACutOutThatIsNeverEmpty)
+{
+    for (const QSize size : {QSize(1, 1), QSize(8, 5), QSize(20, 20), QSize(40, 30)}) {
+        SCOPED_TRACE(size.width() * 100 + size.height());
+        TDLG_Cutting dialog(nullptr, Positional(size.width(), size.height()), QStringLiteral("Bildschnitt"));
+        EXPECT_EQ(dialog.Panel_Cutting->size(), size);
+        const QRect frame = dialog.CuttingFrame()->geometry();
+        EXPECT_LE(frame.x() + frame.width(), size.width());
+        Bitmap cut;
+        dialog.GetCuttingBitmap(cut);
+        EXPECT_FALSE(cut.Empty());
+        EXPECT_LE(cut.Width(), size.width());
+        EXPECT_LE(cut.Height(), size.height());
+    }
+}
+
+}  // namespace

@@ -74,6 +74,14 @@ TEST(CuttingArithmetic, TheCutOutStaysInsideThePicture)
     EXPECT_EQ(cutting::PictureRect(QRect(300, 200, 200, 200), z, picture), QRect(302, 201, 98, 99));
 }
 
+TEST(CuttingArithmetic, ANewFrameKeepsItsMarginWhereThePanelHasRoom)
+{
+    EXPECT_EQ(cutting::RatioFramePlace({609, 406}), QPoint(10, 10));
+    EXPECT_EQ(cutting::RatioFramePlace({35, 25}), QPoint(10, 10));
+    EXPECT_EQ(cutting::RatioFramePlace({20, 40}), QPoint(5, 10));
+    EXPECT_EQ(cutting::RatioFramePlace({8, 1}), QPoint(0, 0));
+}
+
 TEST(CuttingArithmetic, RatioModesGiveTheLargestFrameOfTheirProportion)
 {
     struct Case {
@@ -127,6 +135,33 @@ TEST(CuttingArithmetic, CopyAreaTakesThePixelsUnscaled)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(At(cut, x, y), At(picture, x + 2, y + 1));
+    // An area without a pixel of the picture cuts nothing away.
+    for (const QRect nothing : {QRect(3, 2, 0, 5), QRect(20, 20, 5, 5), QRect(-9, 0, 4, 4)}) {
+        const Bitmap whole = cutting::CopyArea(picture, nothing);
+        EXPECT_EQ(whole.Width(), 7);
+        EXPECT_EQ(whole.Height(), 5);
+        EXPECT_EQ(At(whole, 6, 4), At(picture, 6, 4));
+    }
+}
+
+TEST(CuttingArithmetic, TinyPicturesStillGiveADisplayAndACutOut)
+{
+    for (const QSize picture : {QSize(1, 1), QSize(2, 1), QSize(12, 9)}) {
+        const QSize panel = cutting::FitPanel(cutting::kMaxPanel, picture);
+        EXPECT_EQ(panel, picture);
+        const QSize display = cutting::DisplaySize(panel);
+        EXPECT_GE(display.width(), 1);
+        EXPECT_GE(display.height(), 1);
+        const double z = cutting::DisplayScale(display, picture);
+        EXPECT_GT(z, 0);
+        const QPoint place = cutting::RatioFramePlace(panel);
+        EXPECT_LT(place.x(), std::max(panel.width(), 1));
+        const QRect frame(place, cutting::RatioFrameSize(TRatioMode::rmNo, panel));
+        Bitmap source(picture.width(), picture.height(), PixelFormat::pf32bit);
+        source.Fill(1, 2, 3);
+        const Bitmap cut = cutting::CopyArea(source, cutting::PictureRect(frame, z, picture));
+        EXPECT_FALSE(cut.Empty());
+    }
 }
 
 TEST(CorrectionArithmetic, TheAngleLevelsTheGuideLine)
