@@ -5,7 +5,7 @@
 
 namespace lmk::frame {
 
-std::array<THitArea, 9> HitAreas(QSize size)
+std::array<THitArea, 9> HitAreas(QSize size, TRightHandle right)
 {
     const int w = size.width();
     const int h = size.height();
@@ -20,9 +20,8 @@ std::array<THitArea, 9> HitAreas(QSize size)
         {TCutEdge::ceTopRight, QRect(w - hs, 0, hs, hs)},
         {TCutEdge::ceLeft, QRect(0, midY, hs, 2 * kHalfHandle)},
         {TCutEdge::ceTop, QRect(midX, 0, 2 * kHalfHandle, hs)},
-        // One pixel narrower than the others: its hit area begins at W - 5, while its square is
-        // painted from W - 6.
-        {TCutEdge::ceRight, QRect(w - hs + 1, midY, hs - 1, 2 * kHalfHandle)},
+        {TCutEdge::ceRight, right == TRightHandle::Narrow ? QRect(w - hs + 1, midY, hs - 1, 2 * kHalfHandle)
+                                                          : QRect(w - hs, midY, hs, 2 * kHalfHandle)},
         {TCutEdge::ceBottom, QRect(midX, h - hs, 2 * kHalfHandle, hs)},
     }};
 }
@@ -36,9 +35,9 @@ bool Holds(const QRect &area, QPoint p)
 
 }  // namespace
 
-TCutEdge HitTest(QPoint point, QSize size, bool showPoints)
+TCutEdge HitTest(QPoint point, QSize size, bool showPoints, TRightHandle right)
 {
-    for (const THitArea &hit : HitAreas(size)) {
+    for (const THitArea &hit : HitAreas(size, right)) {
         if (Holds(hit.Area, point))
             return hit.Edge;
         if (!showPoints)

@@ -33,13 +33,17 @@ struct THitArea {
     QRect Area;
 };
 
+// The cropping frame's right-middle handle reacts from W - 5 on, one pixel inside its painted
+// square; the red-eye frame's from W - 6, like the other handles.
+enum class TRightHandle { Narrow, Full };
+
 // The move area and the eight handles of a frame of `size`, in hit order: move area, top-left,
 // bottom-left, bottom-right, top-right, left, top, right, bottom.
-std::array<THitArea, 9> HitAreas(QSize size);
+std::array<THitArea, 9> HitAreas(QSize size, TRightHandle right);
 
 // What a point (frame coordinates) hits: the first area in hit order that holds it. Without
 // handles only the move area counts.
-TCutEdge HitTest(QPoint point, QSize size, bool showPoints);
+TCutEdge HitTest(QPoint point, QSize size, bool showPoints, TRightHandle right);
 
 // Top-left corners of the eight painted handles (6 x 6): the corners and the side middles.
 std::array<QPoint, 8> HandlePositions(QSize size);

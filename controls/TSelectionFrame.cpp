@@ -120,7 +120,7 @@ void TSelectionFrame::paintEvent(QPaintEvent *)
 void TSelectionFrame::mousePressEvent(QMouseEvent *event)
 {
     FButtonDown = true;
-    FCutEdge = frame::HitTest(event->position().toPoint(), size(), FShowPoints);
+    FCutEdge = frame::HitTest(event->position().toPoint(), size(), FShowPoints, FRightHandle);
     FDragEdge = FCutEdge;
     FDragStart = geometry();
     FDragPointer = event->globalPosition().toPoint();
@@ -130,7 +130,7 @@ void TSelectionFrame::mousePressEvent(QMouseEvent *event)
 void TSelectionFrame::mouseMoveEvent(QMouseEvent *event)
 {
     if (!FButtonDown) {
-        FCutEdge = frame::HitTest(event->position().toPoint(), size(), FShowPoints);
+        FCutEdge = frame::HitTest(event->position().toPoint(), size(), FShowPoints, FRightHandle);
         setCursor(CursorOf(FCutEdge));
         return;
     }

@@ -36,6 +36,8 @@ public:
     QPoint BorderLimit() const { return FBorderLimit; }
     void SetShowPoints(bool show);
     bool ShowPoints() const { return FShowPoints; }
+    // The hit area of the right-middle handle (narrow for cropping, full for red eye).
+    void SetRightHandle(frame::TRightHandle right) { FRightHandle = right; }
 
     // Places the frame with the rules applied: the size rules when the size changes, else the
     // move rules.
@@ -67,6 +69,7 @@ private:
     QPoint FSourceOffset;
     QPoint FBorderLimit{kInitialSize, kInitialSize};
     bool FShowPoints = true;
+    frame::TRightHandle FRightHandle = frame::TRightHandle::Narrow;
     TCutEdge FCutEdge = TCutEdge::ceNone;
     bool FButtonDown = false;
     // The drag in progress: the edge grabbed, the frame and the pointer (global) at the press.

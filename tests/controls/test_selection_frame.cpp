@@ -44,13 +44,16 @@ TEST(SelectionFrameGeometry, HitTestTakesTheFirstAreaInTableOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.Point.x()) + ", " + std::to_string(c.Point.y()));
-        EXPECT_EQ(HitTest(c.Point, size, true), c.Edge);
+        EXPECT_EQ(HitTest(c.Point, size, true, TRightHandle::Narrow), c.Edge);
         // Without handles only the move area counts.
-        EXPECT_EQ(HitTest(c.Point, size, false), c.Edge == TCutEdge::ceMove ? TCutEdge::ceMove : TCutEdge::ceNone);
+        EXPECT_EQ(HitTest(c.Point, size, false, TRightHandle::Narrow), c.Edge == TCutEdge::ceMove ? TCutEdge::ceMove : TCutEdge::ceNone);
     }
+    // The red-eye frame's right handle starts one pixel further left, with its square.
+    EXPECT_EQ(HitTest({94, 27}, size, true, TRightHandle::Full), TCutEdge::ceRight);
+    EXPECT_EQ(HitTest({93, 27}, size, true, TRightHandle::Full), TCutEdge::ceNone);
     // A 15 x 15 frame: the move area is one pixel, and corner handles come before the sides.
-    EXPECT_EQ(HitTest({7, 7}, {15, 15}, true), TCutEdge::ceMove);
-    EXPECT_EQ(HitTest({4, 4}, {15, 15}, true), TCutEdge::ceTopLeft);
+    EXPECT_EQ(HitTest({7, 7}, {15, 15}, true, TRightHandle::Narrow), TCutEdge::ceMove);
+    EXPECT_EQ(HitTest({4, 4}, {15, 15}, true, TRightHandle::Narrow), TCutEdge::ceTopLeft);
 }
 
 TEST(SelectionFrameGeometry, HandlesSitAtTheCornersAndSideMiddles)
