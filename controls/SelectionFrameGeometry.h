@@ -19,6 +19,7 @@ namespace lmk {
 // What a mouse press on the frame does: nothing, move the frame, or size it from one side or
 // corner.
 enum class TCutEdge { ceNone, ceMove, ceLeft, ceRight, ceTop, ceBottom, ceTopLeft, ceTopRight, ceBottomLeft, ceBottomRight };
+using TRedEyeEdge = TCutEdge;  // the red-eye frame's name for the same zones
 
 namespace frame {
 

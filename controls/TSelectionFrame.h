@@ -79,4 +79,8 @@ private:
     QSize FReportedSize{kInitialSize, kInitialSize};
 };
 
+// The red-eye frame: the working picture shown through it, the scroll position as its source
+// offset, the scroll box's size as its border limit, the full right handle.
+using TRedEyeFrame = TSelectionFrame;
+
 }  // namespace lmk
