@@ -168,8 +168,8 @@ LMK_AVX512VL inline __m256d Channels(const std::uint8_t *p)
 // wTL ... wBR: TL wTL + TR wTR + BL wBL + BR wBR over the four channels side by side, added in
 // the sampler's order, rounded as the processor rounds by default (nearest, halves to even).
 template <int K>
-LMK_AVX512VL inline __m128i Blend(__m256d tl, __m256d tr, __m256d bl, __m256d br, __m256d wTL, __m256d wTR, __m256d wBL,
-                              __m256d wBR)
+LMK_AVX512VL inline __m128i Blend(__m256d tl, __m256d tr, __m256d bl, __m256d br, __m256d wTL, __m256d wTR,
+                                  __m256d wBL, __m256d wBR)
 {
     constexpr int kLane = K * 0x55;  // lane K in all four places
     __m256d sum = _mm256_mul_pd(tl, _mm256_permute4x64_pd(wTL, kLane));
@@ -182,7 +182,7 @@ LMK_AVX512VL inline __m128i Blend(__m256d tl, __m256d tr, __m256d bl, __m256d br
 // Pixel K with its top-left neighbour at `p`.
 template <int K>
 LMK_AVX512VL inline __m128i Interpolate(const std::uint8_t *p, std::ptrdiff_t stride, __m256d wTL, __m256d wTR,
-                                    __m256d wBL, __m256d wBR)
+                                        __m256d wBL, __m256d wBR)
 {
     return Blend<K>(Channels(p), Channels(p + 4), Channels(p + stride), Channels(p + stride + 4), wTL, wTR, wBL, wBR);
 }
@@ -194,7 +194,7 @@ LMK_AVX512VL inline __m128i Interpolate(const std::uint8_t *p, std::ptrdiff_t st
 // -ffp-contract=off), so every byte comes out the same.
 // Groups wholly outside get the background; groups touching the edge go through the sampler.
 LMK_AVX512VL void RotateRowWide(const TSampler &sampler, const double *columnC, const double *columnS, double rowS,
-                            double rowC, double cx, double cy, int count, std::uint8_t *out)
+                                double rowC, double cx, double cy, int count, std::uint8_t *out)
 {
     const Bitmap &source = sampler.Source();
     const std::uint8_t *pixels = source.ScanLine(0);
