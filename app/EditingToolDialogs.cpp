@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool dialogs that change the whole picture, as the main window runs them.
 #include "app/Unit_ToolProtocol.h"
+#include "editing/Unit_DLG_Correction.h"
+#include "editing/Unit_DLG_Cutting.h"
 #include "editing/Unit_DLG_Editor.h"
 #include "editing/Unit_DLG_Resolution.h"
 #include "editing/Unit_DLG_Sharpen.h"
@@ -13,6 +15,8 @@ std::span<const TToolDialogRow> EditingToolDialogs()
         ToolDialogOnCopy<TDLG_Resolution>(TCommand::Resolution),
         ToolDialog<TDLG_Editor, &TDLG_Editor::GetAdjustBitmap>(TCommand::Editing, {.BusyWhileTaking = true}),
         ToolDialog<TDLG_Sharpen, &TDLG_Sharpen::GetSharpenBitmap>(TCommand::Sharpen, {.BusyWhileTaking = true}),
+        ToolDialog<TDLG_Correction, &TDLG_Correction::GetCorrectionBitmap>(TCommand::Correction),
+        ToolDialog<TDLG_Cutting, &TDLG_Cutting::GetCuttingBitmap>(TCommand::Cutting, {.Caption = "Bildschnitt"}),
     };
     return rows;
 }

@@ -2,17 +2,24 @@
 #include "imaging/Unit_RotateFast.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lmk {
+
+bool rotatefast::gManyRegisters = [] {
+#if defined(LMK_WIDE_VECTORS)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}();
 
 namespace {
 
@@ -119,6 +126,11 @@ public:
                        tl.R * wTL + tr.R * wTR + bl.R * wBL + br.R * wBR, 0xFF);
     }
 
+    std::uint32_t Background() const { return FBackground; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    const Bitmap &Source() const { return FSource; }
+
 private:
     std::uint32_t Pixel(int x, int y) const
     {
@@ -132,6 +144,34 @@ private:
     std::uint32_t FBackground;
     TChannels FBackChannels;
 };
+
+// One result row: xs = columnC - rowS + cx and ys = columnS + rowC + cy for every column, each
+// pixel sampled at (xs, ys).
+void RotateRow(const TSampler &sampler, const double *columnC, const double *columnS, double rowS, double rowC,
+               double cx, double cy, int count, std::uint8_t *out)
+{
+    for (int ox = 0; ox < count; ++ox) {
+        const std::uint32_t pixel = sampler.At(columnC[ox] - rowS + cx, columnS[ox] + rowC + cy);
+        std::memcpy(out + std::ptrdiff_t(ox) * 4, &pixel, 4);
+    }
+}
+
+#if defined(LMK_WIDE_VECTORS)
+// The four-pixel row keeps ten neighbours' channels, four weights and its constants in vector
+// registers: AVX-512VL's 32 hold them all, AVX2's 16 spill some to memory on every pixel. So the
+// row is compiled for both, and the form with more registers is chosen where the processor has
+// it.
+#define LMK_ROTATE_ROW_TARGET LMK_AVX2
+#define LMK_ROTATE_ROW_SPACE avx2
+#include "imaging/RotateRowWide.inc"
+#undef LMK_ROTATE_ROW_TARGET
+#undef LMK_ROTATE_ROW_SPACE
+#define LMK_ROTATE_ROW_TARGET __attribute__((target("avx2,avx512f,avx512vl")))
+#define LMK_ROTATE_ROW_SPACE avx512
+#include "imaging/RotateRowWide.inc"
+#undef LMK_ROTATE_ROW_TARGET
+#undef LMK_ROTATE_ROW_SPACE
+#endif
 
 }  // namespace
 
@@ -179,17 +219,14 @@ std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uin
         columnS[std::size_t(ox)] = u * s;
     }
     Bitmap result(newW, newH, PixelFormat::pf32bit);
+    auto rotateRow = RotateRow;
+#if defined(LMK_WIDE_VECTORS)
+    if (pixelwords::gWideVectors)
+        rotateRow = rotatefast::gManyRegisters ? avx512::RotateRowWide : avx2::RotateRowWide;
+#endif
     for (int oy = 0; oy < newH; ++oy) {
         const double v = double(oy - dy) - cy;
-        const double rowS = v * s;
-        const double rowC = v * c;
-        std::uint8_t *out = result.ScanLine(oy);
-        for (int ox = 0; ox < newW; ++ox) {
-            const double xs = columnC[std::size_t(ox)] - rowS + cx;
-            const double ys = columnS[std::size_t(ox)] + rowC + cy;
-            const std::uint32_t pixel = sampler.At(xs, ys);
-            std::memcpy(out + std::ptrdiff_t(ox) * 4, &pixel, 4);
-        }
+        rotateRow(sampler, columnC.data(), columnS.data(), v * s, v * c, cx, cy, newW, result.ScanLine(oy));
     }
     return result;
 }

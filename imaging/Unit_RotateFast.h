@@ -19,4 +19,11 @@ namespace lmk {
 // not a finite number. Raises PictureTooLarge when the result would not fit in memory.
 std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uint32_t background);
 
+namespace rotatefast {
+// With AVX2 the rotation turns four pixels side by side; where the processor also has AVX-512VL
+// (found while the program runs) it uses that form of the row, which keeps all its values in the
+// 32 vector registers. Tests switch this off to check the AVX2 form too.
+extern bool gManyRegisters;
+}  // namespace rotatefast
+
 }  // namespace lmk

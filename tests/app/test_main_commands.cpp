@@ -130,7 +130,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
-            const bool offered = button->Hint() != "Bildausschnitt" && button->Hint() != "Bildfehler korrigieren"
+            const bool offered = button->Hint() != "Bildfehler korrigieren"
                                  && button->Hint() != "Text einfügen" && button->Hint() != "Bilderrahmen wählen"
                                  && button->Hint() != "Bild mit Schatten";
             EXPECT_EQ(button->Enabled(), offered && row.state != State::NoPicture)
@@ -527,7 +527,8 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::RotateLeft, false},    {TCommand::RotateRight, false},  {TCommand::FlipHorizontal, false},
     {TCommand::FlipVertical, false},  {TCommand::Grayscale, false},    {TCommand::Invert, false},
     {TCommand::Sepia, false},         {TCommand::Colorize, true},      {TCommand::Resolution, true},
-    {TCommand::Editing, true},        {TCommand::Sharpen, true},
+    {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Correction, true},
+    {TCommand::Cutting, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
@@ -587,6 +588,61 @@ TEST_F(MainCommands, CancellingAToolDialogLeavesThePhotoAsItWas)
     window.RunCommand(TCommand::Undo);  // the edit's undo step survived every cancel
     EXPECT_EQ(window.Document().SharedCurrent(), opened);
 }
+TEST_F(MainCommands, TheQuickButtonBildausschnittCropsAndUndoBringsThePictureBack)
+{
+    auto window = Window(State::Picture, 3000, 2000);
+    WaitForEnabling(*window);
+    TLMKRibbonTransButton *crop = nullptr;
+    for (TLMKRibbonTransButton *button : QuickButtons(*window))
+        if (button->Hint() == "Bildausschnitt")
+            crop = button;
+    ASSERT_NE(crop, nullptr);
+    EXPECT_TRUE(crop->isEnabled());
+    const std::shared_ptr<const Bitmap> before = window->Document().SharedCurrent();
+    QString title;
+    lmktest::WhenModalShown([&title](QWidget *dialog) {
+        title = dialog->windowTitle();
+        PressOk(dialog);
+    });
+    QTest::mouseClick(crop, Qt::LeftButton);
+    EXPECT_EQ(title, "Bildschnitt");
+    // The frame the dialog opens with: from (49, 49) to (2960, 1957) of the picture.
+    EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "2911 x 1908 Pixel");
+    EXPECT_TRUE(window->Document().CanUndo());
+    PressKey(*window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->Document().SharedCurrent(), before);
+    EXPECT_EQ(StatusText(*window, "StatusBar_Size"), "3000 x 2000 Pixel");
+}
+
+TEST_F(MainCommands, TheAlignmentEntryOfTheEditMenuTurnsThePictureWithAnUndoStep)
+{
+    auto window = Window(State::Picture, 600, 400);
+    QAction *entry = Entry(Menu(*window, "PopupMenu_Edit"), "Bilda&usrichtung korrigieren...");
+    ASSERT_NE(entry, nullptr);
+    window->findChild<QMenu *>(QStringLiteral("PopupMenu_Edit"))->aboutToShow();
+    EXPECT_TRUE(entry->isEnabled());
+    const std::shared_ptr<const Bitmap> before = window->Document().SharedCurrent();
+    lmktest::WhenModalShown([](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Bildausrichtung korrigieren");
+        QWidget *image = dialog->findChild<QWidget *>(QStringLiteral("Image_Correction"));
+        ASSERT_NE(image, nullptr);
+        QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, {20, 100});
+        QTest::mouseMove(image, {400, 121});
+        QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, {400, 121});
+        auto *correct = dialog->findChild<QPushButton *>(QStringLiteral("Button_Correction"));
+        QTRY_VERIFY(correct->isEnabled());
+        correct->click();
+        PressOk(dialog);
+    });
+    entry->trigger();
+    const Bitmap &turned = window->Document().Current();
+    EXPECT_EQ(turned.Width(), 600);  // turned into the picture's own size, white corners
+    EXPECT_EQ(lmktest::At(turned, 0, 0), (lmktest::Bgr{255, 255, 255}));
+    EXPECT_TRUE(window->Document().CanUndo());
+    window->RunCommand(TCommand::Undo);
+    EXPECT_EQ(window->Document().SharedCurrent(), before);
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 #include "imaging/Unit_RotateFast.h"
 
 #include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -228,8 +229,34 @@ Bitmap ReferenceRotation(const Bitmap &source32, double angle, std::uint32_t bac
     return result;
 }
 
+// The forms of the row the processor has: AVX-512VL's (many registers), AVX2's, pixel by pixel.
+struct TRowForm {
+    bool Wide, ManyRegisters;
+    const char *Name;
+};
+
+std::vector<TRowForm> RowForms()
+{
+    std::vector<TRowForm> forms;
+    for (const bool wide : lmktest::VectorPaths()) {
+        if (!wide) {
+            forms.push_back({false, false, "pixel by pixel"});
+            continue;
+        }
+        if (rotatefast::gManyRegisters)
+            forms.push_back({true, true, "four pixels side by side, AVX-512VL"});
+        forms.push_back({true, false, "four pixels side by side, AVX2"});
+    }
+    return forms;
+}
+
 TEST(RotateBitmap, MatchesTheRotationWrittenOutPixelByPixel)
 {
+    const bool manyRegisters = rotatefast::gManyRegisters;
+    for (const TRowForm &form : RowForms()) {
+    SCOPED_TRACE(form.Name);
+    const lmktest::TVectorPath path(form.Wide);
+    rotatefast::gManyRegisters = form.ManyRegisters;
     const Bitmap source = Noise(53, 31, PixelFormat::pf32bit, 7);
     for (const double angle : {3.0, -2.0, 0.5, 45.0, 89.99, 133.7, 181.0, 300.5, -17.25, 30.0, 60.0000001}) {
         SCOPED_TRACE(angle);
@@ -244,6 +271,8 @@ TEST(RotateBitmap, MatchesTheRotationWrittenOutPixelByPixel)
     Bitmap source24 = source;
     source24.SetFormat(PixelFormat::pf24bit);
     EXPECT_EQ(BytesOf(*RotateBitmap(source24, 7.5, kWhite)), BytesOf(*RotateBitmap(source, 7.5, kWhite)));
+    }
+    rotatefast::gManyRegisters = manyRegisters;
 }
 
 }  // namespace
