@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKDsgGroupBox.h"
 
+#include "controls/AccessibleEvents.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -112,6 +114,7 @@ void TLMKDsgGroupBox::SetCaption(const QString &caption)
         return;
     FCaption = caption;
     GeometryChanged();
+    NotifyAccessible(this, QAccessible::NameChanged);
 }
 
 void TLMKDsgGroupBox::SetBorderStyle(TBorderStyle style)

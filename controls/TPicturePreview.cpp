@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TPicturePreview.h"
 
+#include "controls/AccessibleEvents.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -13,8 +15,10 @@ void TPicturePreview::SetPicture(std::shared_ptr<const Bitmap> picture)
     const bool resized = !FPicture || !picture || FPicture->Width() != picture->Width() ||
                          FPicture->Height() != picture->Height();
     FPicture = std::move(picture);
-    if (resized)
+    if (resized) {
         updateGeometry();
+        NotifyAccessible(this, QAccessible::DescriptionChanged);  // described by the picture's size
+    }
     update();
 }
 
