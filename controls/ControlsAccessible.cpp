@@ -19,6 +19,7 @@ namespace lmk {
 namespace {
 
 const QString kNoPicture = QStringLiteral("Kein Bild vorhanden");
+const QString kPreviewName = QStringLiteral("Vorschau");  // what every dialog's preview is
 
 // A ribbon or quick button: pressed by its action like a click, its own enabled flag as the
 // disabled state (the widget itself stays enabled so that a disabled button keeps its hint).
@@ -159,17 +160,24 @@ private:
 };
 
 // An image view or preview: an image described by the size of the picture it shows. Its name is
-// the one the window gives it (the title above the view).
+// the one the window gives it (the title above the view), else the caption of the group box it
+// stands in, else `defaultName`.
 class TPictureAccessible : public QAccessibleWidget {
 public:
     using TPictureOf = const Bitmap *(*)(const QWidget &);
-    TPictureAccessible(QWidget *view, TPictureOf pictureOf)
-        : QAccessibleWidget(view, QAccessible::Graphic), FPictureOf(pictureOf)
+    TPictureAccessible(QWidget *view, TPictureOf pictureOf, const QString &defaultName = QString())
+        : QAccessibleWidget(view, QAccessible::Graphic), FPictureOf(pictureOf), FDefaultName(defaultName)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            for (const QWidget *up = widget()->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget())
+                if (const auto *box = qobject_cast<const TLMKDsgGroupBox *>(up); box && !box->Caption().trimmed().isEmpty())
+                    return box->Caption().simplified();
+            return FDefaultName;
+        }
         if (kind != QAccessible::Description || !widget()->accessibleDescription().isEmpty())
             return QAccessibleWidget::text(kind);
         const Bitmap *picture = FPictureOf(*widget());
@@ -178,6 +186,7 @@ public:
 
 private:
     TPictureOf FPictureOf;
+    QString FDefaultName;
 };
 
 // A group box: a grouping named by its caption, whose children are the controls inside.
@@ -207,7 +216,8 @@ QAccessibleInterface *ControlsAccessibleFactory(const QString &, QObject *object
     if (auto *view = qobject_cast<TLMKSmoothImage *>(object))
         return new TPictureAccessible(view, [](const QWidget &w) { return static_cast<const TLMKSmoothImage &>(w).Picture(); });
     if (auto *preview = qobject_cast<TPicturePreview *>(object))
-        return new TPictureAccessible(preview, [](const QWidget &w) { return static_cast<const TPicturePreview &>(w).Picture(); });
+        return new TPictureAccessible(
+            preview, [](const QWidget &w) { return static_cast<const TPicturePreview &>(w).Picture(); }, kPreviewName);
     if (auto *box = qobject_cast<TLMKDsgGroupBox *>(object))
         return new TGroupBoxAccessible(box);
     return nullptr;

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every dialog the main window opens can be used without a mouse and read by a screen reader:
+// the focus starts inside it, Tab reaches each of its controls in a sensible order and comes
+// back round, every button, field, slider and list has a name, Escape leaves it and Return
+// applies it.
+#include "app/Unit_Lumikon.h"
+#include "tests/app/MainWindowHome.h"
+#include "tests/support/ModalDialogs.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace lmk;
+
+namespace {
+
+struct TDialogRow {
+    TCommand Command;
+    const char *Title;
+    QStringList TabStops;  // object names, from the first focus round to it again
+};
+
+const TDialogRow kDialogs[] = {
+    {TCommand::Resolution, "Bildgröße ändern",
+     {"Edit_Width", "Edit_Height", "CheckBox_Proportional", "ComboBox_InterpolationMode", "Button_OK", "Button_Cancel",
+      "Button_Help"}},
+    {TCommand::Editing, "Farben, Helligkeit und Kontrast anpassen",
+     {"TrackBar_Brightness", "TrackBar_Contrast", "TrackBar_Saturation", "TrackBar_RedGamma", "TrackBar_GreenGamma",
+      "TrackBar_BlueGamma", "CheckBox_Keep", "Button_Back", "Button_OK", "Button_Cancel", "Button_Help"}},
+    {TCommand::Sharpen, "Bild schärfen",
+     {"TrackBar_Sharpen", "Button_OK", "Button_Cancel", "Button_Help", "ScrollBox_Sharpen"}},
+    {TCommand::Dpi, "DPI", {"ComboBox_DPI", "Button_OK", "Button_Cancel"}},
+};
+
+class DialogKeyboard : public lmktest::MainWindowHome, public ::testing::WithParamInterface<TDialogRow> {};
+
+TEST_P(DialogKeyboard, TabReachesEveryNamedControlEscapeLeavesAndReturnApplies)
+{
+    const TDialogRow &row = GetParam();
+    lmktest::TMessageBoxAnswerer answerer(QStringLiteral("OK"));
+    TForm_Lumikon window(Picture(40, 30));
+    window.show();
+    QTRY_VERIFY(window.PicturePresent());
+
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        std::optional<int> result;
+        QString title;
+        QStringList stops, nameless;
+        lmktest::WhenModalShown([&](QWidget *shown) {
+            auto *dialog = qobject_cast<QDialog *>(shown);
+            ASSERT_NE(dialog, nullptr);
+            QObject::connect(dialog, &QDialog::finished, [&](int code) { result = code; });
+            title = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name);
+            QWidget *first = QApplication::focusWidget();
+            ASSERT_TRUE(first && dialog->isAncestorOf(first)) << "the focus does not start in the dialog";
+            for (QWidget *w = first; stops.size() <= row.TabStops.size();) {
+                stops << w->objectName();
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+                const QAccessible::Role role = iface->role();
+                const bool control = role == QAccessible::Button || role == QAccessible::Slider ||
+                                     role == QAccessible::EditableText || role == QAccessible::CheckBox ||
+                                     role == QAccessible::ComboBox || role == QAccessible::List;
+                if (control && iface->text(QAccessible::Name).trimmed().isEmpty())
+                    nameless << w->objectName();
+                QTest::keyClick(w, Qt::Key_Tab);
+                w = QApplication::focusWidget();
+                if (w == first)
+                    break;
+            }
+            // Back to the first control, where Return means the dialog's default button.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        });
+        window.RunCommand(row.Command);
+        QTRY_VERIFY(result.has_value());
+        EXPECT_EQ(title, QString::fromUtf8(row.Title));
+        EXPECT_EQ(stops, row.TabStops);
+        EXPECT_TRUE(nameless.isEmpty()) << "controls without a name: " << nameless.join(", ").toStdString();
+        EXPECT_EQ(*result, key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeyboard, ::testing::ValuesIn(kDialogs));
+
+}  // namespace
