@@ -3,6 +3,8 @@
 
 #include "controls/AccessibleEvents.h"
 
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -33,6 +35,17 @@ QRect TPicturePreview::PictureRect() const
 QSize TPicturePreview::sizeHint() const
 {
     return FPicture ? QSize(FPicture->Width(), FPicture->Height()) : QSize(0, 0);
+}
+
+void TPicturePreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *viewport = parentWidget();
+    auto *scroller = viewport ? qobject_cast<QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (!scroller || scroller->viewport() != viewport || !scroller->accessibleName().isEmpty())
+        return;
+    if (QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this))
+        scroller->setAccessibleName(self->text(QAccessible::Name));
 }
 
 void TPicturePreview::paintEvent(QPaintEvent *event)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog the main window opens can be used without a mouse and read by a screen reader:
 // the focus starts inside it, Tab reaches each of its controls in a sensible order and comes
-// back round, every button, field, slider and list has a name, Escape leaves it and Return
-// applies it.
+// back round, every control Tab reaches has a name, Escape leaves it and Return applies it.
 #include "app/Unit_Lumikon.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
@@ -61,12 +60,7 @@ TEST_P(DialogKeyboard, TabReachesEveryNamedControlEscapeLeavesAndReturnApplies)
             ASSERT_TRUE(first && dialog->isAncestorOf(first)) << "the focus does not start in the dialog";
             for (QWidget *w = first; stops.size() <= row.TabStops.size();) {
                 stops << w->objectName();
-                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-                const QAccessible::Role role = iface->role();
-                const bool control = role == QAccessible::Button || role == QAccessible::Slider ||
-                                     role == QAccessible::EditableText || role == QAccessible::CheckBox ||
-                                     role == QAccessible::ComboBox || role == QAccessible::List;
-                if (control && iface->text(QAccessible::Name).trimmed().isEmpty())
+                if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
                     nameless << w->objectName();
                 QTest::keyClick(w, Qt::Key_Tab);
                 w = QApplication::focusWidget();

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -217,6 +218,12 @@ TEST(PictureAccessible, ViewsAndPreviewsAreImagesDescribedByThePictureSize)
     TLMKDsgGroupBox box(" Nachher ");
     auto *inBox = new TPicturePreview(&box);
     EXPECT_EQ(Iface(inBox)->text(QAccessible::Name), "Nachher");
+
+    // The scroll area a large preview sits in, a Tab stop, is read by the preview's name.
+    QScrollArea scroller;
+    scroller.setWidget(new TPicturePreview);
+    scroller.show();
+    EXPECT_EQ(Iface(&scroller)->text(QAccessible::Name), "Vorschau");
 }
 
 TEST(GroupBoxAccessible, AGroupingThatNamesTheNamelessControlsItHolds)
