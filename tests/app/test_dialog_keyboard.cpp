@@ -5,35 +5,48 @@
 #include "app/Unit_Lumikon.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
+#include "view/Unit_DLG_JPGQuality.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 using namespace lmk;
 
 namespace {
 
+std::function<void(TForm_Lumikon &)> Command(TCommand command)
+{
+    return [command](TForm_Lumikon &window) { window.RunCommand(command); };
+}
+
 struct TDialogRow {
-    TCommand Command;
+    std::function<void(TForm_Lumikon &)> Open;
     const char *Title;
     QStringList TabStops;  // object names, from the first focus round to it again
 };
 
+void PrintTo(const TDialogRow &row, std::ostream *out) { *out << row.Title; }
+
 const TDialogRow kDialogs[] = {
-    {TCommand::Resolution, "Bildgröße ändern",
+    {Command(TCommand::Resolution), "Bildgröße ändern",
      {"Edit_Width", "Edit_Height", "CheckBox_Proportional", "ComboBox_InterpolationMode", "Button_OK", "Button_Cancel",
       "Button_Help"}},
-    {TCommand::Editing, "Farben, Helligkeit und Kontrast anpassen",
+    {Command(TCommand::Editing), "Farben, Helligkeit und Kontrast anpassen",
      {"TrackBar_Brightness", "TrackBar_Contrast", "TrackBar_Saturation", "TrackBar_RedGamma", "TrackBar_GreenGamma",
       "TrackBar_BlueGamma", "CheckBox_Keep", "Button_Back", "Button_OK", "Button_Cancel", "Button_Help"}},
-    {TCommand::Sharpen, "Bild schärfen",
+    {Command(TCommand::Sharpen), "Bild schärfen",
      {"TrackBar_Sharpen", "Button_OK", "Button_Cancel", "Button_Help", "ScrollBox_Sharpen"}},
-    {TCommand::Dpi, "DPI", {"ComboBox_DPI", "Button_OK", "Button_Cancel"}},
+    {Command(TCommand::Dpi), "DPI", {"ComboBox_DPI", "Button_OK", "Button_Cancel"}},
+    // asked before a JPEG file is written
+    {[](TForm_Lumikon &window) { TDLG_JPGQuality(&window).exec(); }, "JPG-Komprimierung",
+     {"TrackBar_Quality", "Button_OK", "Button_Cancel", "Button_Help"}},
 };
 
 class DialogKeyboard : public lmktest::MainWindowHome, public ::testing::WithParamInterface<TDialogRow> {};
@@ -70,7 +83,7 @@ TEST_P(DialogKeyboard, TabReachesEveryNamedControlEscapeLeavesAndReturnApplies)
             // Back to the first control, where Return means the dialog's default button.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         });
-        window.RunCommand(row.Command);
+        row.Open(window);
         QTRY_VERIFY(result.has_value());
         EXPECT_EQ(title, QString::fromUtf8(row.Title));
         EXPECT_EQ(stops, row.TabStops);
