@@ -128,6 +128,7 @@ public:
     // Repaints unless LockedDraw.
     void Repaint();
 
+    // The list the tile belongs to.
     TThumbsList &List() const { return FList; }
 
 protected:
