@@ -3,6 +3,8 @@
 
 #include "app/MainSymbols.h"
 #include "app/Unit_PictureArchive.h"
+#include "archive/ThumbsAccessible.h"
+#include "controls/ControlsAccessible.h"
 #include "controls/TLMKRibbonToolBar.h"
 #include "controls/TLMKRibbonTransButton.h"
 #include "controls/TLMKSmoothImage.h"
@@ -11,6 +13,7 @@
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +54,22 @@ void EnsureFolder(const QString &path, const char *message)
         MsgBox(QString::fromUtf8(message), MsgKind::Error, MsgButtons::OK);
         throw StartAborted();
     }
+}
+
+// Screen readers see the painted controls as the standard widgets they stand for, and the main
+// window as a window named by its title.
+void InstallAccessibility()
+{
+    InstallControlsAccessibility();
+    InstallThumbsAccessibility();
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *window = qobject_cast<TForm_Lumikon *>(object);
+            return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
 }
 
 // A ribbon button, or a separator when it has no caption.
@@ -175,6 +194,7 @@ QString TForm_Lumikon::Caption() { return QStringLiteral("LMK Lumikon (64-bit) -
 TForm_Lumikon::TForm_Lumikon(const QString &pictureArgument, QWidget *parent)
     : QWidget(parent), FPictureArgument(pictureArgument)
 {
+    InstallAccessibility();
     InitFormatSettings();
 
     ProgramDir = QCoreApplication::applicationDirPath() + '/';
@@ -334,8 +354,9 @@ QWidget *TForm_Lumikon::BuildQuickToolBar()
 
 QWidget *TForm_Lumikon::BuildViews()
 {
-    const auto makeView = [](const char *name) {
+    const auto makeView = [](const char *name, const QString &title) {
         auto *view = Named(new TLMKSmoothImage, name);
+        view->setAccessibleName(title);  // read as the title bar above it reads
         view->SetCenter(true);
         view->SetProportional(true);
         view->SetStretch(false);
@@ -367,16 +388,18 @@ QWidget *TForm_Lumikon::BuildViews()
     auto *originalRow = new QHBoxLayout(Panel_Original);
     originalRow->setContentsMargins(0, 0, 0, 0);
     originalRow->setSpacing(0);
-    GradPanel_Original_Titel = GradPanel("GradPanel_Original_Titel", kTitleLook, QStringLiteral("Originalbild"));
-    Image_Original = makeView("Image_Original");
+    const QString originalTitle = QStringLiteral("Originalbild");
+    GradPanel_Original_Titel = GradPanel("GradPanel_Original_Titel", kTitleLook, originalTitle);
+    Image_Original = makeView("Image_Original", originalTitle);
     originalRow->addLayout(column(nullptr, GradPanel_Original_Titel, Image_Original), 1);
     originalRow->addWidget(DividerStrip());
 
     Panel_Foto = Named(new QWidget, "Panel_Foto");
     TPanelLook fotoTitle = kTitleLook;
     fotoTitle.Lines = RightLine | BottomLine;
-    GradPanel_Foto_Titel = GradPanel("GradPanel_Foto_Titel", fotoTitle, QStringLiteral("Bildbearbeitung"));
-    Image_Foto = makeView("Image_Foto");
+    const QString fotoTitleText = QStringLiteral("Bildbearbeitung");
+    GradPanel_Foto_Titel = GradPanel("GradPanel_Foto_Titel", fotoTitle, fotoTitleText);
+    Image_Foto = makeView("Image_Foto", fotoTitleText);
     column(Panel_Foto, GradPanel_Foto_Titel, Image_Foto);
 
     viewsRow->addWidget(Panel_Original);
@@ -496,7 +519,7 @@ void TForm_Lumikon::ShowOriginalPicture() { Image_Original->SetPicture(FDocument
 void TForm_Lumikon::ShowPictureSize()
 {
     const Bitmap &picture = FDocument.Current();
-    StatusBar_Size->SetCaption(QStringLiteral("%1 x %2 Pixel").arg(picture.Width()).arg(picture.Height()));
+    StatusBar_Size->SetCaption(PictureSizeDescription(picture.Width(), picture.Height()));
 }
 
 void TForm_Lumikon::ShowDpiValue() { StatusBar_DPI->SetCaption(QStringLiteral("%1 DPI").arg(DpiFromIndex(DpiIndex))); }

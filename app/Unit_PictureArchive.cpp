@@ -116,6 +116,7 @@ TPictureArchive::TPictureArchive(TPhotoDocument &document, QWidget *panelThumbs,
 
     TThumbsList &list = *ThumbsList_LK;
     list.setObjectName(QStringLiteral("ThumbsList_LK"));
+    list.setAccessibleName(QStringLiteral("Bilderarchiv"));
     list.SetColor(kListColor);
     list.setFrameShape(QFrame::NoFrame);
     list.ShowFrames = true;

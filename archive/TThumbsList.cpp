@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/TThumbsList.h"
 
+#include "controls/AccessibleEvents.h"
+#include "controls/FocusFrame.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QInputDevice>
 #include <QKeyEvent>
@@ -31,6 +35,7 @@ constexpr int kSpacerHeight = 4;
 constexpr int kTextMargin = 5;
 constexpr int kDefaultListWidth = 400;
 constexpr int kDefaultListHeight = 300;
+constexpr int kFocusFrameInset = 2;  // inside the tile's one-pixel edges
 
 const QColor kListBackground(0x19, 0x19, 0x19);
 const QColor kDarkEdge(0x19, 0x19, 0x19);
@@ -366,8 +371,14 @@ void TThumbItem::SetThumbsSize(int size)
 
 void TThumbItem::SetSelected(bool selected)
 {
+    const bool changed = selected != FSelected;
     FSelected = selected;
     Repaint();
+    if (changed) {
+        QAccessible::State state;
+        state.selected = true;
+        NotifyAccessibleState(this, state);
+    }
 }
 
 void TThumbItem::DataChanged()
@@ -377,6 +388,9 @@ void TThumbItem::DataChanged()
     if (!ItemData.Datum.isEmpty())
         hint += '\n' + ItemData.Datum;
     setToolTip(hint);
+    // Assistive technology names the tile by its file.
+    NotifyAccessible(this, QAccessible::NameChanged);
+    NotifyAccessible(this, QAccessible::DescriptionChanged);
 }
 
 void TThumbItem::paintEvent(QPaintEvent *)
@@ -423,6 +437,14 @@ void TThumbItem::paintEvent(QPaintEvent *)
         painter.drawImage(5, FThumbsSize - 8,
                           KeyedGlyph(QStringLiteral("CATES_%1").arg(ItemData.Kategorie()), QPoint(1, kCategoryHeight - 1)));
 
+    PaintTexts(painter);
+    if (FList.hasFocus() && FList.KeyboardTile() == this)
+        PaintFocusFrame(painter, FocusFrameRect(size(), kFocusFrameInset));
+}
+
+void TThumbItem::PaintTexts(QPainter &painter) const
+{
+    const int w = width(), h = height();
     const bool name = ShowName && !IsBlank(ItemData.Filename());
     const bool date = ShowDate && !IsBlank(ItemData.Datum);
     if (!name && !date)
@@ -745,7 +767,7 @@ void TThumbsList::DeleteThumbItem(int index)
         FThumbsItems.erase(FThumbsItems.begin() + index);
         delete tile;
     }
-    FThumbIndex = -1;
+    SetCurrent(-1);
     ArrangeThumbs();
 }
 
@@ -758,7 +780,7 @@ void TThumbsList::DeleteSelectedThumbItems()
             delete tile;
         }
     }
-    FThumbIndex = -1;
+    SetCurrent(-1);
     ArrangeThumbs();
 }
 
@@ -770,7 +792,7 @@ void TThumbsList::ClearThumbs()
     for (TThumbItem *tile : FThumbsItems)
         delete tile;
     FThumbsItems.clear();
-    FThumbIndex = -1;
+    SetCurrent(-1);
     SpacePositionUpdate();
     EndUpdate();
     if (OnItemSelected)
@@ -887,7 +909,7 @@ void TThumbsList::SetThumbIndex(int index)
         old->SetSelected(false);
     if (!tile)
         return;
-    FThumbIndex = index;
+    SetCurrent(index);
     tile->SetSelected(true);
     // The least scrolling that shows the whole tile; a tile taller than the view shows its top.
     const int visible = viewport()->height();
@@ -915,7 +937,7 @@ void TThumbsList::TileClicked(TThumbItem &tile, Qt::KeyboardModifiers modifiers)
         for (TThumbItem *other : FThumbsItems)
             if (other->Selected())
                 other->SetSelected(false);
-        FThumbIndex = index;
+        SetCurrent(index);
     }
     tile.SetSelected(true);
     if (ctrl)
@@ -926,13 +948,62 @@ void TThumbsList::TileClicked(TThumbItem &tile, Qt::KeyboardModifiers modifiers)
         ItemClick(&tile);
 }
 
+void TThumbsList::OpenThumbItem(TThumbItem &tile)
+{
+    const int index = IndexOf(&tile);
+    if (index < 0)
+        return;
+    SetThumbIndex(index);
+    if (FThumbIndex == index && OnPressReturn)
+        OnPressReturn(&tile);
+}
+
+TThumbItem *TThumbsList::KeyboardTile() const
+{
+    TThumbItem *current = GetThumbItem(FThumbIndex);
+    return current ? current : GetThumbItem(0);
+}
+
+void TThumbsList::SetCurrent(int index)
+{
+    if (index == FThumbIndex)
+        return;
+    if (TThumbItem *before = KeyboardTile())
+        before->Repaint();
+    FThumbIndex = index;
+    KeyboardTileChanged();
+}
+
+void TThumbsList::KeyboardTileChanged()
+{
+    TThumbItem *tile = KeyboardTile();
+    if (!tile)
+        return;
+    tile->Repaint();
+    if (hasFocus())
+        NotifyAccessible(tile, QAccessible::Focus);
+}
+
+void TThumbsList::focusInEvent(QFocusEvent *event)
+{
+    QScrollArea::focusInEvent(event);
+    KeyboardTileChanged();
+}
+
+void TThumbsList::focusOutEvent(QFocusEvent *event)
+{
+    QScrollArea::focusOutEvent(event);
+    if (TThumbItem *tile = KeyboardTile())
+        tile->Repaint();
+}
+
 void TThumbsList::TileDoubleClicked(TThumbItem &tile)
 {
     const int index = IndexOf(&tile);
     const int old = FThumbIndex;
     if (!AllowChange(&tile))
         return;
-    FThumbIndex = index;
+    SetCurrent(index);
     if (index != old && OnItemSelected)
         OnItemSelected(&tile);
     if (ItemDblClick)
@@ -946,7 +1017,7 @@ void TThumbsList::MoveToTile(int target, bool upward)
         return;
     if (TThumbItem *old = GetThumbItem(FThumbIndex))
         old->SetSelected(false);
-    FThumbIndex = target;
+    SetCurrent(target);
     tile->SetSelected(true);
     const int visible = viewport()->height();
     const int top = tile->y() - ScrollPosition();

@@ -24,6 +24,7 @@
 
 class QFontMetrics;
 class QMenu;
+class QPainter;
 
 namespace lmk {
 
@@ -127,6 +128,9 @@ public:
     // Repaints unless LockedDraw.
     void Repaint();
 
+    // The list the tile belongs to.
+    TThumbsList &List() const { return FList; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -143,6 +147,7 @@ protected:
 private:
     void DataChanged();
     void StartDrag();
+    void PaintTexts(QPainter &painter) const;
 
     TThumbsList &FList;
     int FThumbsSize = 100;
@@ -231,6 +236,7 @@ public:
                              const QString &datum, const QString &tags, int stars, int kategorie,
                              std::unique_ptr<Bitmap> bild, bool doUpdate);
     TThumbItem *GetThumbItem(int index) const;
+    int IndexOf(const TThumbItem *tile) const;  // -1 for a tile not in the list
     TThumbItem *GetThumbItemFromFilename(const QString &fileName) const;
     int FindFilename(const QString &fileName) const;
     TThumbItem *GetThumbItemFromID(const QString &id) const;
@@ -274,17 +280,31 @@ public:
     void SetScrollPosition(int position);
     TSmallIconList &SmallIcons() { return FSmallIcons; }
 
+    // What a left click on `tile` does (with Ctrl held: adds it to the selection); also what
+    // assistive technology's press action does.
+    void TileClicked(TThumbItem &tile, Qt::KeyboardModifiers modifiers);
+    // What Return does to `tile`: it becomes the current tile, then goes to OnPressReturn.
+    void OpenThumbItem(TThumbItem &tile);
+    // The tile the keyboard is on: the current tile, else the first, where the arrow keys start.
+    // It shows the focus frame while the list has the focus.
+    TThumbItem *KeyboardTile() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class TThumbItem;
     void ApplyTileSettings(TThumbItem &tile) const;
     bool AllowChange(TThumbItem *tile) const;
-    int IndexOf(const TThumbItem *tile) const;
-    void TileClicked(TThumbItem &tile, Qt::KeyboardModifiers modifiers);
+    // Makes `index` the current tile (-1: none): the keyboard tile's focus frame moves along, and
+    // assistive technology hears of the new tile while the list has the focus.
+    void SetCurrent(int index);
+    // Repaints the keyboard tile and, while the list has the focus, reports it as focused.
+    void KeyboardTileChanged();
     void TileDoubleClicked(TThumbItem &tile);
     void MoveToTile(int target, bool upward);
     bool HandleMouseScrollEvent(QObject *watched, QEvent *event);

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/RibbonColors.h"
 
+#include "controls/AccessibleEvents.h"
+#include "controls/FocusFrame.h"
+
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +14,8 @@
 namespace lmk {
 
 namespace {
+
+constexpr int kFocusFrameInset = 2;  // inside the one-pixel frame of the hover and pressed looks
 
 QColor Rgb(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
 
@@ -204,7 +211,22 @@ QString StripAccelerator(const QString &caption)
 TLMKRibbonButtonBase::TLMKRibbonButtonBase(QWidget *parent, bool showHint)
     : QWidget(parent), FColors(RibbonToolButtonColors(FStyle)), FShowHint(showHint)
 {
-    setFocusPolicy(Qt::NoFocus);
+    UpdateFocusPolicy();
+}
+
+void TLMKRibbonButtonBase::UpdateFocusPolicy()
+{
+    const bool reachable = FEnabled && !IsDivider();
+    // Tab only: a click with the mouse leaves the focus where the user's work is.
+    setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+    if (!reachable && hasFocus())
+        focusNextChild();
+}
+
+void TLMKRibbonButtonBase::PaintFocus(QPainter &painter) const
+{
+    if (hasFocus())
+        PaintFocusFrame(painter, FocusFrameRect(size(), kFocusFrameInset));
 }
 
 void TLMKRibbonButtonBase::SetSymbol(const QImage &symbol)
@@ -221,6 +243,9 @@ void TLMKRibbonButtonBase::SetDowned(bool value)
         return;
     FDowned = value;
     Repaint();
+    QAccessible::State changed;
+    changed.pressed = true;
+    NotifyAccessibleState(this, changed);
 }
 
 void TLMKRibbonButtonBase::SetEnabled(bool value)
@@ -228,7 +253,11 @@ void TLMKRibbonButtonBase::SetEnabled(bool value)
     if (IsDivider() || value == FEnabled)
         return;
     FEnabled = value;
+    UpdateFocusPolicy();
     Repaint();
+    QAccessible::State changed;
+    changed.disabled = true;
+    NotifyAccessibleState(this, changed);
 }
 
 void TLMKRibbonButtonBase::SetStyle(TLMKRibbonStyle style)
@@ -247,8 +276,13 @@ void TLMKRibbonButtonBase::SetColors(const TLMKRibbonToolButtonColors &colors)
 
 void TLMKRibbonButtonBase::SetHint(const QString &hint)
 {
+    if (hint == FHint)
+        return;
     FHint = hint;
     UpdateToolTip();
+    // A quick button is named by its hint, a ribbon button described by it.
+    NotifyAccessible(this, QAccessible::NameChanged);
+    NotifyAccessible(this, QAccessible::DescriptionChanged);
 }
 
 void TLMKRibbonButtonBase::SetShowHint(bool value)
@@ -332,6 +366,30 @@ void TLMKRibbonButtonBase::mouseReleaseEvent(QMouseEvent *event)
     Repaint();
     if (inside)
         Click();  // last: the click's handler may delete the button
+}
+
+void TLMKRibbonButtonBase::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (!press || IsDivider() || held != Qt::NoModifier)
+        return QWidget::keyPressEvent(event);
+    event->accept();
+    if (!event->isAutoRepeat())
+        Click();  // last: the click's handler may delete the button
+}
+
+void TLMKRibbonButtonBase::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    Repaint();
+}
+
+void TLMKRibbonButtonBase::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    Repaint();
 }
 
 }  // namespace lmk

@@ -93,7 +93,8 @@ QString StripAccelerator(const QString &caption);
 // What the ribbon tool buttons and the quick buttons share: symbol, pressed and enabled flags,
 // style and colour set, hint, and the pointer input that sets FEnter (pointer over the button)
 // and FDown (left button held on it). The state is the button's own: the widget itself stays
-// enabled, so a disabled button still shows its hint.
+// enabled, so a disabled button still shows its hint. An enabled button is a Tab stop that shows
+// a focus frame and is pressed by Return or Space.
 class TLMKRibbonButtonBase : public QWidget {
     Q_OBJECT
 public:
@@ -123,16 +124,21 @@ public:
     // Passes a click on: only while enabled and the parent is visible (and not for dividers).
     void Click();
 
+    // Dividers take no input, and symbol, pressed and enabled settings have no effect on them.
+    virtual bool IsDivider() const { return false; }
+
 signals:
     void Clicked();
 
 protected:
     TLMKRibbonButtonBase(QWidget *parent, bool showHint);
 
-    // Dividers take no input, and symbol, pressed and enabled settings have no effect on them.
-    virtual bool IsDivider() const { return false; }
     // Repaints unless the button suspends painting.
     virtual void Repaint() { update(); }
+    // The keyboard reaches an enabled button by Tab; dividers and disabled buttons it passes by.
+    void UpdateFocusPolicy();
+    // The focus frame, painted over the button while it has the keyboard focus.
+    void PaintFocus(QPainter &painter) const;
 
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -140,6 +146,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Return, Enter and Space press the focused button.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void SetEnter(bool value);

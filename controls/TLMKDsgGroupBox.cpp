@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKDsgGroupBox.h"
 
+#include "controls/AccessibleEvents.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -112,6 +115,8 @@ void TLMKDsgGroupBox::SetCaption(const QString &caption)
         return;
     FCaption = caption;
     GeometryChanged();
+    NotifyAccessible(this, QAccessible::NameChanged);
+    NameUnnamedControls();
 }
 
 void TLMKDsgGroupBox::SetBorderStyle(TBorderStyle style)
@@ -225,6 +230,29 @@ void TLMKDsgGroupBox::FocusChanged(QWidget *now)
         return;
     FFocused = focused;
     update();
+}
+
+void TLMKDsgGroupBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    NameUnnamedControls();  // the dialog has placed every control by now
+}
+
+void TLMKDsgGroupBox::NameUnnamedControls()
+{
+    static const char *const kNamedByBox = "lmkNamedByGroupBox";
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isWindow())
+            continue;
+        const bool ours = control->property(kNamedByBox).toBool();
+        if (!ours) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+            if (!iface || !iface->text(QAccessible::Name).isEmpty())
+                continue;
+        }
+        control->setAccessibleName(FCaption.simplified());
+        control->setProperty(kNamedByBox, true);
+    }
 }
 
 void TLMKDsgGroupBox::changeEvent(QEvent *event)

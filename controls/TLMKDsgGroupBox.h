@@ -78,8 +78,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // A control in the box that has no accessible name of its own (a slider without a label) is
+    // read by its box's caption, as a standard group box names what it holds.
+    void NameUnnamedControls();
     const QPixmap *CurrentImage() const;
     QSize ImageSize() const;
     void FocusChanged(QWidget *now);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKRibbonToolBar.h"
 
+#include "controls/AccessibleEvents.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeySequence>
@@ -118,6 +120,7 @@ void TLMKRibbonToolButton::SetCaption(const QString &caption)
     FCaption = caption;
     UpdateShortcut();
     Repaint();
+    NotifyAccessible(this, QAccessible::NameChanged);
 }
 
 void TLMKRibbonToolButton::SetMode(TLMKRibbonToolButtonMode mode)
@@ -126,6 +129,7 @@ void TLMKRibbonToolButton::SetMode(TLMKRibbonToolButtonMode mode)
         return;
     FMode = mode;
     UpdateShortcut();
+    UpdateFocusPolicy();
     Repaint();
 }
 
@@ -187,7 +191,7 @@ void TLMKRibbonToolButton::UpdateShortcut()
         return;
     }
     if (FShortcut == nullptr) {
-        // The bar's buttons take no focus; Alt + letter works anywhere in the window.
+        // Alt + letter works anywhere in the window, wherever the keyboard focus is.
         FShortcut = new QShortcut(this);
         FShortcut->setContext(Qt::WindowShortcut);
         connect(FShortcut, &QShortcut::activated, this, &TLMKRibbonToolButton::Click);
@@ -241,10 +245,12 @@ void TLMKRibbonToolButton::PaintButton(QPainter &painter) const
 void TLMKRibbonToolButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (IsDivider())
+    if (IsDivider()) {
         PaintDivider(painter);
-    else
-        PaintButton(painter);
+        return;
+    }
+    PaintButton(painter);
+    PaintFocus(painter);
 }
 
 // ---- TToolButtonCollectionItem -------------------------------------------------------------

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TLMKSmoothImage.h"
 
+#include "controls/AccessibleEvents.h"
+
 #include "imaging/Numeric.h"
 
 #include <QMouseEvent>
@@ -137,8 +139,13 @@ void TLMKSmoothImage::SetPicture(std::shared_ptr<const Bitmap> picture)
     // The cached copy may still point into the old picture's pixels: drop it first.
     FCachedImage = QImage();
     FCachedPiece = {};
+    const auto shownSize = [this] { return HasPicture() ? QSize(FPicture->Width(), FPicture->Height()) : QSize(); };
+    const QSize before = shownSize();
     FPicture = std::move(picture);
     update();
+    // The view describes itself by the picture's size.
+    if (shownSize() != before)
+        NotifyAccessible(this, QAccessible::DescriptionChanged);
 }
 
 void TLMKSmoothImage::SetPicture(Bitmap picture)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TPicturePreview.h"
 
+#include "controls/AccessibleEvents.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -13,8 +17,10 @@ void TPicturePreview::SetPicture(std::shared_ptr<const Bitmap> picture)
     const bool resized = !FPicture || !picture || FPicture->Width() != picture->Width() ||
                          FPicture->Height() != picture->Height();
     FPicture = std::move(picture);
-    if (resized)
+    if (resized) {
         updateGeometry();
+        NotifyAccessible(this, QAccessible::DescriptionChanged);  // described by the picture's size
+    }
     update();
 }
 
@@ -29,6 +35,17 @@ QRect TPicturePreview::PictureRect() const
 QSize TPicturePreview::sizeHint() const
 {
     return FPicture ? QSize(FPicture->Width(), FPicture->Height()) : QSize(0, 0);
+}
+
+void TPicturePreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *viewport = parentWidget();
+    auto *scroller = viewport ? qobject_cast<QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (!scroller || scroller->viewport() != viewport || !scroller->accessibleName().isEmpty())
+        return;
+    if (QAccessibleInterface *self = QAccessible::queryAccessibleInterface(this))
+        scroller->setAccessibleName(self->text(QAccessible::Name));
 }
 
 void TPicturePreview::paintEvent(QPaintEvent *event)

@@ -26,6 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A preview larger than its place sits in a scroll area, which the keyboard reaches to scroll
+    // it; that Tab stop is read by the preview's name unless it has a name of its own.
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::shared_ptr<const Bitmap> FPicture;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TVistaGradPanel.h"
 
+#include "controls/AccessibleEvents.h"
 #include "controls/RibbonColors.h"
 
 #include <QEvent>
@@ -87,8 +88,22 @@ void TVistaGradPanel::Change(T &field, const T &value)
 }
 
 void TVistaGradPanel::SetFontColor(const QColor &color) { Change(FFontColor, color); }
-void TVistaGradPanel::SetCaption(const QString &caption) { Change(FCaption, caption); }
-void TVistaGradPanel::SetShowCaption(bool value) { Change(FShowCaption, value); }
+void TVistaGradPanel::SetCaption(const QString &caption)
+{
+    if (caption == FCaption)
+        return;
+    Change(FCaption, caption);
+    NotifyAccessible(this, QAccessible::NameChanged);
+}
+
+void TVistaGradPanel::SetShowCaption(bool value)
+{
+    if (value == FShowCaption)
+        return;
+    Change(FShowCaption, value);
+    NotifyAccessible(this, QAccessible::NameChanged);
+}
+
 void TVistaGradPanel::SetGradStyle(TGradStyle style) { Change(FGradStyle, style); }
 void TVistaGradPanel::SetGradOrientation(TGradOrientation orientation) { Change(FGradOrientation, orientation); }
 void TVistaGradPanel::SetOrientation(TOrientation orientation) { Change(FOrientation, orientation); }
@@ -124,8 +139,12 @@ TGradColors TVistaGradPanel::Colors() const
 
 void TVistaGradPanel::Refresh()
 {
-    FInfoText = ShowsInfo() ? GradPanelInfoText(QDateTime::currentDateTime(), FShowDate, FShowKW, FShowTime)
-                            : QString();
+    const QString info = ShowsInfo() ? GradPanelInfoText(QDateTime::currentDateTime(), FShowDate, FShowKW, FShowTime)
+                                     : QString();
+    if (info != FInfoText) {
+        FInfoText = info;
+        NotifyAccessible(this, QAccessible::NameChanged);
+    }
     if (!ShowsInfo())
         FClock.stop();
     else if (!FClock.isActive())
@@ -142,6 +161,7 @@ void TVistaGradPanel::ClockTick()
     FInfoText = text;
     ApplyAutoSize();
     update();
+    NotifyAccessible(this, QAccessible::NameChanged);
 }
 
 int TVistaGradPanel::TextWidth() const

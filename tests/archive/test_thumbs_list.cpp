@@ -2,8 +2,11 @@
 // The thumbnail list: layout, keys, mouse selection, events, painting and the wheel-scroll mode,
 // on a real shown control.
 #include "archive/TThumbsList.h"
+#include "archive/ThumbsAccessible.h"
+#include "controls/FocusFrame.h"
 #include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMenu>
@@ -576,6 +579,7 @@ TEST(ThumbItem, ThumbnailsTwoPixelsAcrossAreNotDrawn)
 {
     for (const QSize size : {QSize(2, 50), QSize(50, 2)}) {
         TListFixture f(272, 1);
+        f.List.clearFocus();  // no focus frame over the fill
         f.Tile(0).ItemData.SetBild(Picture(size.width(), size.height(), 255, 0, 0));
         const QImage image = f.Tile(0).grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (int y = 1; y < 119; ++y)
@@ -692,3 +696,70 @@ TEST(ThumbsList, WheelScrollModeScrollsOneRowAndTakesTheFocus)
 }
 
 }  // namespace
+
+// --- accessibility and keyboard ---
+
+TEST(ThumbsAccessible, TheListIsAListOfTilesNamedByTheirFilesWithSelectionAndActions)
+{
+    TListFixture f(272, 3);
+    int returned = -1;
+    f.List.OnPressReturn = [&](TThumbItem *t) { returned = f.Index(t); };
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.List);
+    ASSERT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_TRUE(list->state().multiSelectable);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *tile = list->child(i);
+        EXPECT_EQ(tile->role(), QAccessible::ListItem);
+        EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("bild%1.jpg").arg(i));
+        EXPECT_EQ(tile->text(QAccessible::Description), QStringLiteral("/bilder/bild%1.jpg").arg(i));
+        EXPECT_EQ(tile->parent()->object(), &f.List);
+        EXPECT_EQ(list->indexOfChild(tile), i);
+        EXPECT_TRUE(tile->state().selectable);
+        EXPECT_FALSE(tile->state().selected);
+    }
+
+    // Press selects as a click does; open makes the tile current and reports it as Return does.
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.Clicked, std::vector<int>{1});
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_EQ(f.List.ThumbIndex(), 1);
+    list->child(2)->actionInterface()->doAction(ThumbOpenAction());
+    QTRY_COMPARE(returned, 2);
+    EXPECT_EQ(f.SelectedTiles(), std::vector<int>{2});
+
+    // The list has the focus: its tile is the focused child.
+    f.List.setFocus();
+    QTRY_VERIFY(f.List.hasFocus());
+    EXPECT_EQ(list->focusChild()->object(), &f.Tile(2));
+    EXPECT_TRUE(list->child(2)->state().focused);
+    EXPECT_FALSE(list->child(1)->state().focused);
+
+    // Renamed data renames the tile.
+    f.Tile(0).ItemData.SetFilename(QStringLiteral("/neu/anders.png"));
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "anders.png");
+}
+
+TEST(ThumbsAccessible, TheFocusFrameFollowsTheKeyboardTileWhileTheListHasTheFocus)
+{
+    TListFixture f(272, 3);
+    const QRect frame = FocusFrameRect(f.Tile(0).size(), 2);
+    const auto framed = [&](int i) {
+        const QImage look = f.Tile(i).grab().toImage();
+        return look.pixelColor(frame.topLeft()) == FocusFrameColor(frame.left(), frame.top()) &&
+               look.pixelColor(frame.bottomRight()) == FocusFrameColor(frame.right(), frame.bottom()) &&
+               look.pixelColor(frame.left() + 1, frame.top()) == FocusFrameColor(frame.left() + 1, frame.top());
+    };
+    f.List.setFocus();
+    QTRY_VERIFY(f.List.hasFocus());
+    EXPECT_TRUE(framed(0)) << "without a current tile the arrow keys start at the first";
+    EXPECT_FALSE(framed(1));
+    QTest::keyClick(&f.List, Qt::Key_Right);
+    QTest::keyClick(&f.List, Qt::Key_Right);
+    EXPECT_EQ(f.List.ThumbIndex(), 1);
+    EXPECT_TRUE(framed(1));
+    EXPECT_FALSE(framed(0));
+    f.List.clearFocus();
+    QTRY_VERIFY(!f.List.hasFocus());
+    EXPECT_FALSE(framed(1));
+}
