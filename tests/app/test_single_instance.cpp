@@ -64,10 +64,11 @@ TEST(SingleInstance, ASecondStartShowsItsMessageAndEndsWhileTheFirstRuns)
 
     TempFolder home, runtime;
     QFile::setPermissions(runtime.Root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString display = QStringLiteral(":%1").arg(100 + getpid() % 400);
+    // Xvfb picks a free display itself and names it on its standard output.
     QProcess server;
-    server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }, 10000));
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }, 10000)) << "Xvfb named no display";
+    const QString display = ':' + QString::fromLatin1(server.readLine()).trimmed();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.Root());
