@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -123,9 +124,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
-            const bool offered = button->Hint() != "Bildausschnitt" && button->Hint() != "Bildfehler korrigieren"
-                                 && button->Hint() != "Text einfügen" && button->Hint() != "Bilderrahmen wählen"
-                                 && button->Hint() != "Bild mit Schatten";
+            const bool offered = button->Hint() != "Bildausschnitt" && button->Hint() != "Bildfehler korrigieren";
             EXPECT_EQ(button->Enabled(), offered && row.state != State::NoPicture)
                 << button->Hint() << " in state " << int(row.state);
         }
@@ -508,6 +507,9 @@ void PressOk(QWidget *dialog)
         chooser->accept();
         return;
     }
+    // The text dialog refuses an empty text.
+    if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo_Text")))
+        memo->setPlainText(QStringLiteral("Grüße"));
     auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Button_OK"));
     ASSERT_NE(ok, nullptr) << dialog->windowTitle().toStdString();
     QTRY_VERIFY(ok->isEnabled());
@@ -526,7 +528,8 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::RotateLeft, false},    {TCommand::RotateRight, false},  {TCommand::FlipHorizontal, false},
     {TCommand::FlipVertical, false},  {TCommand::Grayscale, false},    {TCommand::Invert, false},
     {TCommand::Sepia, false},         {TCommand::Colorize, true},      {TCommand::Resolution, true},
-    {TCommand::Editing, true},        {TCommand::Sharpen, true},
+    {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Text, true},
+    {TCommand::Frame, true},          {TCommand::Shade, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
