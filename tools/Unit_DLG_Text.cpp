@@ -140,7 +140,7 @@ TDLG_Text::TDLG_Text(QWidget *owner, const Bitmap &picture)
 
     ComboBox_Position->addItems({QStringLiteral("Oben"), QStringLiteral("Unten")});
     // Any stored position other than "Oben" counts as "Unten".
-    ComboBox_Position->setCurrentIndex(TextPosition == int(TextPosition::Top) ? 0 : 1);
+    ComboBox_Position->setCurrentIndex(TextPosition == int(TTextPosition::Top) ? 0 : 1);
     grid->addWidget(BuddyLabel(QStringLiteral("P&osition:"), ComboBox_Position, this), row, 0);
     grid->addWidget(ComboBox_Position, row++, 1, 1, 2, Qt::AlignLeft);
     TrackBar_Abstand = AddTrackBarRow(*grid, row++, "TrackBar_Abstand", QStringLiteral("Ab&stand:"),
@@ -190,7 +190,7 @@ TTextStyle TDLG_Text::CurrentStyle() const
     style.Background = CheckBox_Hintergrund->isChecked();
     style.BackgroundColor = Shape_Textgrund->Color();
     style.Transparency = TrackBar_Transparenz->value();
-    style.Position = static_cast<enum TextPosition>(ComboBox_Position->currentIndex());
+    style.Position = static_cast<TTextPosition>(ComboBox_Position->currentIndex());
     style.Distance = TrackBar_Abstand->value();
     return style;
 }

@@ -41,6 +41,9 @@ public:
     TTextStyle CurrentStyle() const;
     // The picture the preview shows.
     const Bitmap *PreviewBitmap() const;
+    // Timer1's tick: redraws the preview when a change marked it and enables the transparency
+    // bar with its labels exactly while "Hintergrund:" is ticked.
+    void Timer1Timer();
 
     QPlainTextEdit *Memo_Text;
     QComboBox *ComboBox_TextName;
@@ -65,7 +68,6 @@ public:
 private:
     void FillFontList();
     void MarkChanged() { FChangeMode = true; }
-    void Timer1Timer();
     void DrawPreview();
     void Button_OKClick();
 
