@@ -42,7 +42,9 @@ void TPictureListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
 QSize TPictureListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {FListWidth, FEntryHeight};
+    // The width is the view's; asking for the list's whole width would add a horizontal
+    // scroll bar beside the vertical one.
+    return {1, FEntryHeight};
 }
 
 }  // namespace lmk

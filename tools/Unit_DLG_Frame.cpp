@@ -26,6 +26,9 @@ namespace {
 const char *const kStyleNames[kFrameStyleCount] = {"Standard", "Ellipse", "Polygon", "Heart", "Star", "Clover"};
 
 constexpr int kVisibleTextures = 3;
+// The drop-down shows a scrolling list of its visible entries instead of the style's menu of
+// every entry.
+const QString kListedPopup = QStringLiteral("QComboBox { combobox-popup: 0; }");
 
 QImage Snapshot(const Bitmap &picture) { return picture.WrapAsQImage().copy(); }
 
@@ -55,12 +58,14 @@ TDLG_Frame::TDLG_Frame(QWidget *owner, const Bitmap &picture)
     ListBox_Frame->setStyleSheet(QStringLiteral("QListWidget { background: #191919; color: white; }"));
     ListBox_Frame->setAccessibleName(QStringLiteral("Rahmen"));
     ListBox_Frame->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListBox_Frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     RadioButton_Color->setChecked(true);
     Shape_Rahmenfarbe->SetColor(ToQColor(RahmenFarbe));
     ComboBox_Textur->setFixedWidth(kTextureListWidth);
     ComboBox_Textur->setItemDelegate(new TPictureListDelegate(kTextureListWidth, kTextureEntryHeight, ComboBox_Textur));
     ComboBox_Textur->setMaxVisibleItems(kVisibleTextures);
+    ComboBox_Textur->setStyleSheet(kListedPopup);
     ComboBox_Textur->setIconSize(QSize(kThumbnailSize / 4, kThumbnailSize / 4));
     ComboBox_Textur->setAccessibleName(QStringLiteral("Rahmenmuster"));
 
@@ -92,7 +97,6 @@ TDLG_Frame::TDLG_Frame(QWidget *owner, const Bitmap &picture)
             BuildPreviews();
     });
     connect(Shape_Rahmenfarbe, &TColorShape::ColorChanged, this, &TDLG_Frame::Shape_RahmenfarbeChange);
-    connect(ListBox_Frame, &QListWidget::itemDoubleClicked, this, &TDLG_Frame::Button_OKClick);
     connect(Button_OK, &QPushButton::clicked, this, &TDLG_Frame::Button_OKClick);
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     ConnectHelp(*this, Button_Help, help::Frame);

@@ -36,6 +36,7 @@ QString &RememberedText()
 
 constexpr int kMemoHeight = 70;
 constexpr int kFontListWidth = 200;
+constexpr int kVisibleFonts = 12;
 
 QLabel *BuddyLabel(const QString &caption, QWidget *buddy, QWidget *parent)
 {
@@ -103,7 +104,9 @@ TDLG_Text::TDLG_Text(QWidget *owner, const Bitmap &picture)
 
     ComboBox_TextName->setItemDelegate(new TFontListDelegate(ComboBox_TextName));
     ComboBox_TextName->setMinimumWidth(kFontListWidth);
-    ComboBox_TextName->setMaxVisibleItems(12);
+    ComboBox_TextName->setMaxVisibleItems(kVisibleFonts);
+    // A scrolling list of kVisibleFonts entries instead of the style's menu of every font.
+    ComboBox_TextName->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     FillFontList();
     grid->addWidget(BuddyLabel(QStringLiteral("Schrift&art:"), ComboBox_TextName, this), 1, 0);
     grid->addWidget(ComboBox_TextName, 1, 1, 1, 2);
