@@ -564,6 +564,47 @@ TEST_F(MainCommands, EveryPictureCommandRecordsAnUndoStepThatBringsThePictureBac
     }
 }
 
+TEST_F(MainCommands, TheDecorationDialogsGiveTheirResultToThePhoto)
+{
+    struct Row {
+        TCommand command;
+        int grownBy;                       // the shadow enlarges the picture
+        std::pair<int, int> changedPixel;  // a pixel the decoration covers, from the lower right
+        lmktest::Bgr color;
+    };
+    const Row table[] = {
+        {TCommand::Text, 0, {1, 1}, {0xC0, 0xC0, 0xC0}},    // the solid band along the bottom edge
+        {TCommand::Frame, 0, {1, 1}, {255, 255, 255}},      // the white "Standard" border
+        {TCommand::Shade, 10, {1, 1}, {255, 255, 255}},     // the outermost shadow step stays background
+    };
+    TForm_Lumikon window(StructuredPicture(Home));
+    window.show();
+    QTRY_VERIFY(window.PicturePresent());
+    // The window has read the settings; the dialogs read these when they open.
+    ShadeBack = clWhite;
+    ShadeWidth = 10;
+    ShadeThick = 75;
+    RahmenFarbe = clWhite;
+    TextHintergrund = true;
+    TextTransparenz = 0;
+    TextGrund = clSilver;
+    TextPosition = 1;
+    TextAbstand = 0;
+    for (const Row &row : table) {
+        SCOPED_TRACE(int(row.command));
+        const std::shared_ptr<const Bitmap> before = window.Document().SharedCurrent();
+        lmktest::WhenModalShown(PressOk);
+        window.RunCommand(row.command);
+        const Bitmap &after = *window.Document().SharedCurrent();
+        ASSERT_EQ(after.Width(), before->Width() + row.grownBy);
+        ASSERT_EQ(after.Height(), before->Height() + row.grownBy);
+        EXPECT_EQ(lmktest::At(after, after.Width() - row.changedPixel.first, after.Height() - row.changedPixel.second),
+                  row.color);
+        window.RunCommand(TCommand::Undo);
+        EXPECT_EQ(window.Document().SharedCurrent(), before);
+    }
+}
+
 TEST_F(MainCommands, CancellingAToolDialogLeavesThePhotoAsItWas)
 {
     TForm_Lumikon window(StructuredPicture(Home));
