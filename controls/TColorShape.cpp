@@ -2,8 +2,6 @@
 #include "controls/TColorShape.h"
 
 #include <QColorDialog>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace lmk {
@@ -16,13 +14,14 @@ const QColor kDisabledFill(0xA0, 0xA0, 0xA0);
 
 }  // namespace
 
-TColorShape::TColorShape(const QString &hint, QWidget *parent) : QWidget(parent)
+TColorShape::TColorShape(const QString &hint, QWidget *parent) : QAbstractButton(parent)
 {
     setFixedSize(kSide, kSide);
     setToolTip(hint);
     setAccessibleName(hint);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, &TColorShape::ChooseColor);
 }
 
 void TColorShape::SetColor(const QColor &color)
@@ -53,37 +52,18 @@ void TColorShape::paintEvent(QPaintEvent *)
     }
 }
 
-void TColorShape::enterEvent(QEnterEvent *)
+void TColorShape::enterEvent(QEnterEvent *event)
 {
+    QAbstractButton::enterEvent(event);
     FHot = true;
     update();
 }
 
-void TColorShape::leaveEvent(QEvent *)
+void TColorShape::leaveEvent(QEvent *event)
 {
+    QAbstractButton::leaveEvent(event);
     FHot = false;
     update();
-}
-
-void TColorShape::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (rect().contains(event->position().toPoint()))
-        ChooseColor();
-}
-
-void TColorShape::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        ChooseColor();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void TColorShape::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        update();
 }
 
 }  // namespace lmk

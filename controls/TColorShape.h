@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TColorShape: a colour square that a click changes. Its outline turns white while the pointer
-// is over it; releasing the mouse button on it (or Space/Return while it has the focus) opens
-// the colour dialog preset with its colour, and a confirmed choice becomes its colour.
+// is over it; a click on it (the mouse button released on it, Space while it has the focus, or
+// a screen reader's press) opens the colour dialog preset with its colour, and a confirmed
+// choice becomes its colour. A button underneath, so keyboards and screen readers can use it.
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+#include <QAbstractButton>
 
 namespace lmk {
 
-class TColorShape : public QWidget {
+class TColorShape : public QAbstractButton {
     Q_OBJECT
 public:
     // `hint` is the tool tip and the name screen readers announce.
@@ -29,9 +30,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     QColor FColor = Qt::black;

@@ -78,9 +78,8 @@ TEST_F(ShadeDialog, TheValuesAreStoredOnEveryClose)
                 static_cast<QColorDialog *>(chooser)->setCurrentColor(QColor(10, 20, 30));
                 static_cast<QColorDialog *>(chooser)->accept();
             });
-            dialog.Shape_ShadeBackground->setFocus();
             dialog.show();
-            QTest::keyClick(dialog.Shape_ShadeBackground, Qt::Key_Space);
+            dialog.Shape_ShadeBackground->click();
             EXPECT_EQ(dialog.Shape_ShadeBackground->Color(), QColor(10, 20, 30));
             (confirm ? dialog.Button_OK : dialog.Button_Cancel)->click();
             EXPECT_EQ(ShadeWidth, 10) << "stored before the dialog closed";
