@@ -9,6 +9,7 @@
 #include "shell/HelpContexts.h"
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
+#include "tools/ClientArea.h"
 #include "tools/TPictureListDelegate.h"
 
 #include <QBoxLayout>
@@ -80,7 +81,8 @@ TDLG_Frame::TDLG_Frame(QWidget *owner, const Bitmap &picture)
     Button_OK->setDefault(true);
     for (QPushButton *button : {Button_OK, Button_Cancel, Button_Help})
         right->addWidget(button);
-    auto *body = new QHBoxLayout(this);
+    auto *body = new QHBoxLayout;
+    SetClientArea(*this, body, {kClientWidth, kClientHeight});
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(24);
     body->addWidget(ListBox_Frame);

@@ -32,6 +32,7 @@ public:
     static constexpr int kTextureEntryHeight = 88;
     static constexpr int kFrameListWidth = 194, kFrameListHeight = 337;
     static constexpr int kTextureListWidth = 129;
+    static constexpr int kClientWidth = 513, kClientHeight = 369;
     static constexpr int kEnableInterval = 300;     // ms between the checks of the texture list
 
     TDLG_Frame(QWidget *owner, const Bitmap &picture);

@@ -8,6 +8,7 @@
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
 #include "shell/Unit_Var.h"
+#include "tools/ClientArea.h"
 #include "tools/TrackBarRow.h"
 
 #include <QBoxLayout>
@@ -39,7 +40,8 @@ TDLG_Shade::TDLG_Shade(QWidget *owner, const Bitmap &picture)
     Label_ShadeBackground->setBuddy(Shape_ShadeBackground);
     Shape_ShadeBackground->SetColor(ToQColor(ShadeBack));
     // The grid's parent is known once it is in the dialog's layout; the rows need it.
-    auto *column = new QVBoxLayout(this);
+    auto *column = new QVBoxLayout;
+    SetClientArea(*this, column, {kClientWidth, kClientHeight});
     column->setContentsMargins(16, 16, 16, 12);
     column->setSpacing(16);
     column->addLayout(grid);

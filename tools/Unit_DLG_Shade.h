@@ -23,6 +23,7 @@ public:
     static constexpr int kMinThick = 1, kMaxThick = 100;
     // AddShadow's strength is the strength bar's value plus this, so 101 ... 200.
     static constexpr int kStrengthBase = 100;
+    static constexpr int kClientWidth = 370, kClientHeight = 234;
 
     TDLG_Shade(QWidget *owner, const Bitmap &picture);
     ~TDLG_Shade() override;

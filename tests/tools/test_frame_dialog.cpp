@@ -39,6 +39,8 @@ TEST_F(FrameDialog, ListsTheSixStylesAsPreviewsOfThePicture)
     const Bitmap picture = lmktest::Structured(300, 200);
     TDLG_Frame dialog(nullptr, picture);
     EXPECT_EQ(dialog.windowTitle(), "Bilderrahmen wählen");
+    EXPECT_EQ(dialog.size(), QSize(513, 369));
+    EXPECT_EQ(dialog.ListBox_Frame->size(), QSize(194, 337));
     ASSERT_EQ(dialog.ListBox_Frame->count(), kFrameStyleCount);
     const QStringList names = {"Standard", "Ellipse", "Polygon", "Heart", "Star", "Clover"};
     const Bitmap scaled = Scaled(picture);

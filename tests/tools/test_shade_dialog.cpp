@@ -39,6 +39,7 @@ TEST_F(ShadeDialog, OpensWithTheStoredValuesLimitedToTheTrackBars)
         ShadeBack = 0x336699;
         TDLG_Shade dialog(nullptr, lmktest::Structured(20, 10));
         EXPECT_EQ(dialog.windowTitle(), "Bild mit Schatten");
+        EXPECT_EQ(dialog.size(), QSize(370, 234));
         EXPECT_EQ(dialog.TrackBar_ShadeWidth->value(), row.shownWidth) << row.width;
         EXPECT_EQ(dialog.TrackBar_ShadeThick->value(), row.shownThick) << row.thick;
         EXPECT_EQ(dialog.findChild<QLabel *>("Label_ShadeWidthValue")->text(), QString::number(row.shownWidth));
