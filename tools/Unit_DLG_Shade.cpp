@@ -39,12 +39,12 @@ TDLG_Shade::TDLG_Shade(QWidget *owner, const Bitmap &picture)
     grid->addWidget(Shape_ShadeBackground, 0, 1, Qt::AlignLeft);
     Label_ShadeBackground->setBuddy(Shape_ShadeBackground);
     Shape_ShadeBackground->SetColor(ToQColor(ShadeBack));
-    // The grid's parent is known once it is in the dialog's layout; the rows need it.
     auto *column = new QVBoxLayout;
     SetClientArea(*this, column, {kClientWidth, kClientHeight});
     column->setContentsMargins(16, 16, 16, 12);
     column->setSpacing(16);
     column->addLayout(grid);
+    // The track-bar rows take the grid's widget as their parent, known from here on.
     TrackBar_ShadeWidth = AddTrackBarRow(*grid, 1, "TrackBar_ShadeWidth", QStringLiteral("Schatten&breite:"),
                                          QStringLiteral("Schattenbreite"), kMinWidth, kMaxWidth, ShadeWidth).TrackBar;
     TrackBar_ShadeThick = AddTrackBarRow(*grid, 2, "TrackBar_ShadeThick", QStringLiteral("Schatten&stärke:"),
