@@ -53,6 +53,9 @@ TDLG_Frame::TDLG_Frame(QWidget *owner, const Bitmap &picture)
     setWindowTitle(QStringLiteral("Bilderrahmen wählen"));
     setFont(DialogFont());
     FFrameBitmap.SetFormat(PixelFormat::pf32bit);
+    // Scaled once: every rebuild of the previews starts from the same small picture.
+    FScaledBitmap = FFrameBitmap;
+    ResizeHighQuality(FScaledBitmap, kPreviewBox, kPreviewBox, true, InterpolationMode::HighQualityBicubic);
 
     ListBox_Frame->setFixedSize(kFrameListWidth, kFrameListHeight);
     ListBox_Frame->setItemDelegate(FFrameDelegate);
@@ -141,15 +144,13 @@ void TDLG_Frame::BuildPreviews()
     TBusyCursor busy;
     const int selected = ListBox_Frame->currentRow();
     ListBox_Frame->clear();
-    Bitmap scaled = FFrameBitmap;
-    ResizeHighQuality(scaled, kPreviewBox, kPreviewBox, true, InterpolationMode::HighQualityBicubic);
-    FFrameDelegate->SetEntryHeight(scaled.Height() + kPreviewEntryMargin);
+    FFrameDelegate->SetEntryHeight(FScaledBitmap.Height() + kPreviewEntryMargin);
     if (RadioButton_Texture->isChecked() && ComboBox_Textur->currentIndex() >= 0)
         FPreviewTexture = PreviewTexture(FTextures[std::size_t(ComboBox_Textur->currentIndex())], FFrameBitmap.Width());
     const QColor color = FrameColor();
     for (int style = 0; style < kFrameStyleCount; ++style) {
         Bitmap &preview = FPrevBitmap[std::size_t(style)];
-        preview = scaled;
+        preview = FScaledBitmap;
         ApplyFrame(preview, FrameStyle(style), color, Texture(true));
         auto *entry = new QListWidgetItem(QString::fromLatin1(kStyleNames[style]), ListBox_Frame);
         entry->setData(Qt::DecorationRole, Snapshot(preview));

@@ -64,6 +64,7 @@ private:
     void Button_OKClick();
 
     Bitmap FFrameBitmap;  // 32 bits
+    Bitmap FScaledBitmap;  // the picture scaled to fit the previews
     std::array<Bitmap, kFrameStyleCount> FPrevBitmap;
     std::vector<Bitmap> FTextures;  // full size
     Bitmap FPreviewTexture;         // the selected texture scaled for the previews
