@@ -103,7 +103,7 @@ void TForm_Lumikon::BuildCommands()
     for (const auto &[command, operation] : kQuickOperations)
         FCommands[command] = [this, operation] { ApplyQuickOperation(FDocument, operation); };
 
-    for (const std::span<const TToolDialogRow> table : {EditingToolDialogs()})
+    for (const std::span<const TToolDialogRow> table : {EditingToolDialogs(), ToolsToolDialogs()})
         for (const TToolDialogRow &row : table)
             FCommands[row.Command] = [this, &row] { RunToolDialog(FDocument, this, row); };
     FCommands[TCommand::Colorize] = [this] { ColorizeCommand(); };

@@ -92,5 +92,6 @@ void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRo
 // The tool dialogs of each dialog library, one table per library, so that no single file of the
 // main window includes every dialog.
 std::span<const TToolDialogRow> EditingToolDialogs();
+std::span<const TToolDialogRow> ToolsToolDialogs();
 
 }  // namespace lmk

@@ -86,7 +86,7 @@ TTextLayout LayoutText(const QString &text, const TTextStyle &style, int width, 
     const int a = style.Distance;
     layout.BlockHeight = h;
     const int bandHeight = h + 2 * kMargin;
-    if (style.Position == TextPosition::Top) {
+    if (style.Position == TTextPosition::Top) {
         layout.Band = QRect(0, a, width, bandHeight);
         layout.Text = QRect(kMargin, a + kMargin, textWidth, h);
     } else {

@@ -13,7 +13,7 @@
 
 namespace lmk {
 
-enum class TextPosition { Top = 0, Bottom = 1 };  // "Oben", "Unten"
+enum class TTextPosition { Top = 0, Bottom = 1 };  // "Oben", "Unten"
 
 // The choices of the text dialog, with its defaults.
 struct TTextStyle {
@@ -26,7 +26,7 @@ struct TTextStyle {
     QColor BackgroundColor = QColor(0xC0, 0xC0, 0xC0);
     // 0 ... 200: the picture's weight (out of 255) in the band; 0 gives a solid band.
     int Transparency = 100;
-    TextPosition Position = TextPosition::Bottom;
+    TTextPosition Position = TTextPosition::Bottom;
     int Distance = 0;  // from the picture's edge to the band, in pixels
 };
 

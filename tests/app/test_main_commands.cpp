@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,9 +131,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
-            const bool offered = button->Hint() != "Bildfehler korrigieren"
-                                 && button->Hint() != "Text einfügen" && button->Hint() != "Bilderrahmen wählen"
-                                 && button->Hint() != "Bild mit Schatten";
+            const bool offered = button->Hint() != "Bildfehler korrigieren";
             EXPECT_EQ(button->Enabled(), offered && row.state != State::NoPicture)
                 << button->Hint() << " in state " << int(row.state);
         }
@@ -509,6 +508,9 @@ void PressOk(QWidget *dialog)
         chooser->accept();
         return;
     }
+    // The text dialog refuses an empty text.
+    if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo_Text")))
+        memo->setPlainText(QStringLiteral("Grüße"));
     auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Button_OK"));
     ASSERT_NE(ok, nullptr) << dialog->windowTitle().toStdString();
     QTRY_VERIFY(ok->isEnabled());
@@ -528,7 +530,8 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::FlipVertical, false},  {TCommand::Grayscale, false},    {TCommand::Invert, false},
     {TCommand::Sepia, false},         {TCommand::Colorize, true},      {TCommand::Resolution, true},
     {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Correction, true},
-    {TCommand::Cutting, true},
+    {TCommand::Cutting, true},        {TCommand::Text, true},          {TCommand::Frame, true},
+    {TCommand::Shade, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
@@ -560,6 +563,47 @@ TEST_F(MainCommands, EveryPictureCommandRecordsAnUndoStepThatBringsThePictureBac
         window.RunCommand(TCommand::Undo);
         EXPECT_EQ(window.Document().SharedCurrent(), before) << int(row.Command);
         EXPECT_FALSE(window.Document().CanUndo()) << int(row.Command);
+    }
+}
+
+TEST_F(MainCommands, TheDecorationDialogsGiveTheirResultToThePhoto)
+{
+    struct Row {
+        TCommand command;
+        int grownBy;                       // the shadow enlarges the picture
+        std::pair<int, int> changedPixel;  // a pixel the decoration covers, from the lower right
+        lmktest::Bgr color;
+    };
+    const Row table[] = {
+        {TCommand::Text, 0, {1, 1}, {0xC0, 0xC0, 0xC0}},    // the solid band along the bottom edge
+        {TCommand::Frame, 0, {1, 1}, {255, 255, 255}},      // the white "Standard" border
+        {TCommand::Shade, 10, {1, 1}, {255, 255, 255}},     // the outermost shadow step stays background
+    };
+    TForm_Lumikon window(StructuredPicture(Home));
+    window.show();
+    QTRY_VERIFY(window.PicturePresent());
+    // The window has read the settings; the dialogs read these when they open.
+    ShadeBack = clWhite;
+    ShadeWidth = 10;
+    ShadeThick = 75;
+    RahmenFarbe = clWhite;
+    TextHintergrund = true;
+    TextTransparenz = 0;
+    TextGrund = clSilver;
+    TextPosition = 1;
+    TextAbstand = 0;
+    for (const Row &row : table) {
+        SCOPED_TRACE(int(row.command));
+        const std::shared_ptr<const Bitmap> before = window.Document().SharedCurrent();
+        lmktest::WhenModalShown(PressOk);
+        window.RunCommand(row.command);
+        const Bitmap &after = *window.Document().SharedCurrent();
+        ASSERT_EQ(after.Width(), before->Width() + row.grownBy);
+        ASSERT_EQ(after.Height(), before->Height() + row.grownBy);
+        EXPECT_EQ(lmktest::At(after, after.Width() - row.changedPixel.first, after.Height() - row.changedPixel.second),
+                  row.color);
+        window.RunCommand(TCommand::Undo);
+        EXPECT_EQ(window.Document().SharedCurrent(), before);
     }
 }
 

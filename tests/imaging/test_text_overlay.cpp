@@ -74,7 +74,7 @@ TEST(TextUnits, TrimmingKeepsInnerLineBreaks)
 
 struct BandCase {
     const char *name;
-    TextPosition position;
+    TTextPosition position;
     int distance;
     int transparency;
 };
@@ -96,7 +96,7 @@ TEST_P(TextBand, CoversItsRowsWithTheBlend)
     const int h = layout.BlockHeight;
     EXPECT_EQ(h, QFontMetrics(QtFontOf(style)).height());  // one line
 
-    const int first = c.position == TextPosition::Top ? c.distance : H - h - c.distance - 30;
+    const int first = c.position == TTextPosition::Top ? c.distance : H - h - c.distance - 30;
     const int last = first + h + 29;
     EXPECT_EQ(layout.Band, QRect(0, first, W, h + 30));
     EXPECT_EQ(layout.Text, QRect(15, first + 15, W - 45, h));
@@ -117,10 +117,10 @@ TEST_P(TextBand, CoversItsRowsWithTheBlend)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextBand,
-    testing::Values(BandCase{"BottomDefaults", TextPosition::Bottom, 0, 100},
-                    BandCase{"TopDistance20", TextPosition::Top, 20, 100},
-                    BandCase{"BottomDistance50Solid", TextPosition::Bottom, 50, 0},
-                    BandCase{"TopMostTransparent", TextPosition::Top, 0, 200}),
+    testing::Values(BandCase{"BottomDefaults", TTextPosition::Bottom, 0, 100},
+                    BandCase{"TopDistance20", TTextPosition::Top, 20, 100},
+                    BandCase{"BottomDistance50Solid", TTextPosition::Bottom, 50, 0},
+                    BandCase{"TopMostTransparent", TTextPosition::Top, 0, 200}),
     [](const testing::TestParamInfo<BandCase> &info) { return std::string(info.param.name); });
 
 // Three words that fit two to a line 30 pixels from the right edge but only one to a line in
