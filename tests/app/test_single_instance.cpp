@@ -92,7 +92,10 @@ TEST(SingleInstance, ASecondStartShowsItsMessageAndEndsWhileTheFirstRuns)
 
     QProcess first, second;
     ASSERT_TRUE(start(first));
-    ASSERT_TRUE(WaitFor([&] { return LockHeld(runtime); })) << "the first copy never took the lock";
+    // A loaded machine may take a while to start a program on a new X server.
+    ASSERT_TRUE(WaitFor([&] { return LockHeld(runtime) || first.state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(LockHeld(runtime)) << "the first copy never took the lock: "
+                                   << first.readAllStandardError().toStdString();
     ASSERT_TRUE(start(second));
     ASSERT_TRUE(WaitFor([&] { return !windowsOf(second).isEmpty() || second.state() != QProcess::Running; }));
     EXPECT_EQ(second.state(), QProcess::Running) << "the second copy must wait for its message to be read";
