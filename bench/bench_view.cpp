@@ -62,8 +62,8 @@ QString CameraFile(const char *name, int extraEntries, int makerNoteBytes)
 void ReadExif(benchmark::State &state, const QString &file)
 {
     for (auto _ : state) {
-        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(file);
-        if (!exif || exif->CameraMake.isEmpty()) {
+        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(QFile::encodeName(file).toStdString());
+        if (!exif || exif->CameraMake.empty()) {
             state.SkipWithError("no EXIF data read");
             return;
         }

@@ -3,8 +3,8 @@
 
 #include "imaging/Numeric.h"
 
-#include <QFile>
-#include <QTimeZone>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exiv2/exiv2.hpp>
 #include <limits>
@@ -23,12 +23,20 @@ const Exiv2::Exifdatum *Find(const Exiv2::ExifData &exif, const char *key)
     return found == exif.end() || found->count() == 0 ? nullptr : &*found;
 }
 
-QString Text(const Exiv2::ExifData &exif, const char *key)
+std::string Trimmed(const std::string &text)
+{
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), blank).base();
+    return std::string(first, last);
+}
+
+std::string Text(const Exiv2::ExifData &exif, const char *key)
 {
     const Exiv2::Exifdatum *datum = Find(exif, key);
     if (!datum || datum->typeId() != Exiv2::asciiString)
         return {};
-    return QString::fromStdString(datum->toString()).trimmed();
+    return Trimmed(datum->toString());
 }
 
 template <class Fraction, class ExivValue>
@@ -68,21 +76,47 @@ std::optional<std::uint16_t> Short(const Exiv2::ExifData &exif, const char *key)
     return value ? std::optional<std::uint16_t>(std::uint16_t(*value)) : std::nullopt;
 }
 
+// The number written by `count` decimal digits at `at`, or -1.
+int Digits(const std::string &text, std::size_t at, std::size_t count)
+{
+    if (text.size() < at + count)
+        return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 // "YYYY:MM:DD HH:MM:SS" with the sub-seconds as decimal digits of a second ("5" is half a
 // second); a date the calendar does not know (cameras write "0000:00:00 00:00:00" when their
 // clock was never set) is missing.
-std::optional<QDateTime> DateTimeOf(const QString &text, const QString &subSeconds)
+std::optional<TExifDateTime> DateTimeOf(const std::string &text, const std::string &subSeconds)
 {
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy:MM:dd"));
-    QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid() || text.size() < 19 || text.at(10) != ' ')
+    constexpr std::size_t kLength = 19;
+    if (text.size() < kLength || text[4] != ':' || text[7] != ':' || text[10] != ' ' || text[13] != ':'
+        || text[16] != ':')
         return std::nullopt;
-    bool digits = false;
-    const QString fraction = subSeconds.left(kMillisecondDigits).leftJustified(kMillisecondDigits, '0');
-    const int milliseconds = fraction.toInt(&digits);
-    if (digits && !subSeconds.isEmpty() && fraction.at(0).isDigit())
-        time = time.addMSecs(milliseconds);
-    return QDateTime(date, time, QTimeZone::utc());
+    TExifDateTime t{Digits(text, 0, 4), Digits(text, 5, 2),  Digits(text, 8, 2),
+                    Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2)};
+    if (t.Year < 1 || t.Month < 1 || t.Month > 12 || t.Day < 1 || t.Day > DaysInMonth(t.Year, t.Month) || t.Hour < 0
+        || t.Hour > 23 || t.Minute < 0 || t.Minute > 59 || t.Second < 0 || t.Second > 59)
+        return std::nullopt;
+    for (std::size_t i = 0, scale = 100; i < subSeconds.size() && scale > 0; ++i, scale /= 10) {
+        if (!std::isdigit(static_cast<unsigned char>(subSeconds[i])))
+            break;
+        t.Millisecond += int(scale) * (subSeconds[i] - '0');
+    }
+    return t;
 }
 
 // Millimetres per focal-plane resolution unit.
@@ -138,7 +172,7 @@ std::unique_ptr<TExifData> FromImage(Exiv2::Image &image)
     if (thumbnail.mimeType() == std::string("image/jpeg")) {
         const Exiv2::DataBuf bytes = thumbnail.copy();
         if (bytes.size_ > 0)
-            data->Thumbnail = QByteArray(reinterpret_cast<const char *>(bytes.pData_), int(bytes.size_));
+            data->Thumbnail.assign(bytes.pData_, bytes.pData_ + bytes.size_);
     }
     return data;
 }
@@ -178,17 +212,14 @@ std::optional<std::uint16_t> Derived35mmFocalLength(TExifRational focalLength, s
     return std::uint16_t(Round(equivalent));
 }
 
-std::unique_ptr<TExifData> TExifData::ReadFromFile(const QString &fileName)
+std::unique_ptr<TExifData> TExifData::ReadFromFile(const std::string &path)
 {
-    const std::string path = QFile::encodeName(fileName).toStdString();
     return Read([&] { return Exiv2::ImageFactory::open(path); });
 }
 
-std::unique_ptr<TExifData> TExifData::ReadFromBytes(const QByteArray &file)
+std::unique_ptr<TExifData> TExifData::ReadFromBytes(const std::uint8_t *data, std::size_t size)
 {
-    return Read([&] {
-        return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(file.constData()), long(file.size()));
-    });
+    return Read([&] { return Exiv2::ImageFactory::open(data, long(size)); });
 }
 
 }  // namespace lmk

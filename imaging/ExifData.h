@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The EXIF data of an opened JPEG file: the items the EXIF window shows and the camera's small
-// preview picture, taken out of the file once when it is opened.
+// preview picture, taken out of the file once when it is opened. Plain C++ types only: the
+// reader needs no more than Exiv2, so a process that only reads EXIF data starts as fast as
+// Exiv2's own tools.
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lmk {
 
@@ -22,6 +24,13 @@ struct TExifFraction {
 using TExifRational = TExifFraction<std::uint32_t>;
 using TExifSRational = TExifFraction<std::int32_t>;
 
+// A date and clock time as the camera wrote it, without a time zone; always a real calendar day.
+struct TExifDateTime {
+    int Year = 0, Month = 0, Day = 0;
+    int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+    bool operator==(const TExifDateTime &) const = default;
+};
+
 // Bits 3 and 4 of the flash tag: how the camera was told to use its flash.
 enum class TExifFlashMode { NotStated = 0, ForcedOn = 1, ForcedOff = 2, Automatic = 3 };
 
@@ -31,22 +40,22 @@ struct TExifData {
     // The file's EXIF data, or nullptr when it has none or its EXIF block cannot be read at all.
     // A damaged block gives what can be read of it; a damaged or missing preview gives no
     // preview. Never throws.
-    static std::unique_ptr<TExifData> ReadFromFile(const QString &fileName);
+    // `path` is in the file system's encoding (QFile::encodeName).
+    static std::unique_ptr<TExifData> ReadFromFile(const std::string &path);
     // The same for a whole JPEG file held in memory.
-    static std::unique_ptr<TExifData> ReadFromBytes(const QByteArray &file);
+    static std::unique_ptr<TExifData> ReadFromBytes(const std::uint8_t *data, std::size_t size);
 
+    // Texts as stored (EXIF texts are ASCII), without surrounding blanks.
     // main image directory
-    QString CameraMake;     // 271
-    QString CameraModel;    // 272
-    QString Software;       // 305
-    // 306 with the sub-seconds of 37520, in UTC so that no daylight-saving rule moves the
-    // clock time the camera wrote.
-    std::optional<QDateTime> DateTime;
+    std::string CameraMake;     // 271
+    std::string CameraModel;    // 272
+    std::string Software;       // 305
+    std::optional<TExifDateTime> DateTime;  // 306 with the sub-seconds of 37520
     std::optional<TExifRational> XResolution;  // 282
     std::optional<TExifRational> YResolution;  // 283
     // Exif sub-directory
-    QString LensMake;                                 // 42035
-    QString LensModel;                                // 42036
+    std::string LensMake;                             // 42035
+    std::string LensModel;                            // 42036
     std::optional<TExifRational> ExposureTime;        // 33434
     std::optional<TExifRational> FNumber;             // 33437
     std::optional<TExifRational> FocalLength;         // 37386
@@ -58,7 +67,7 @@ struct TExifData {
     std::optional<std::uint16_t> ColorSpace;          // 40961
     // The JPEG preview picture of the second image directory, as stored; empty when there is
     // none. Whether it decodes is the viewer's business.
-    QByteArray Thumbnail;
+    std::vector<std::uint8_t> Thumbnail;
     // Number of EXIF entries the file holds.
     long TagCount = 0;
 };

@@ -3,6 +3,9 @@
 
 #include "shell/LMK_Utils.h"
 
+#include <QDate>
+#include <QTime>
+
 namespace lmk {
 
 namespace {
@@ -29,15 +32,16 @@ QString FractionText(const std::optional<TExifSRational> &value) { return Fracti
 
 QString WholeText(const std::optional<std::uint32_t> &value) { return value ? QString::number(*value) : QString(); }
 
-QString DateTimeText(const std::optional<QDateTime> &value)
+QString DateTimeText(const std::optional<TExifDateTime> &value)
 {
     if (!value)
         return {};
     const TFormatSettings &formats = FormatSettings();
-    const QString date = formats.Locale.toString(value->date(), formats.ShortDateFormat);
-    if (value->time() == QTime(0, 0))
+    const QTime time(value->Hour, value->Minute, value->Second, value->Millisecond);
+    const QString date = formats.Locale.toString(QDate(value->Year, value->Month, value->Day), formats.ShortDateFormat);
+    if (time == QTime(0, 0))
         return date;
-    return date + ' ' + formats.Locale.toString(value->time(), formats.LongTimeFormat);
+    return date + ' ' + formats.Locale.toString(time, formats.LongTimeFormat);
 }
 
 QString FlashText(TExifFlashMode mode)
@@ -65,11 +69,12 @@ QString ColorSpaceText(const std::optional<std::uint16_t> &value)
 
 std::array<QString, kExifFieldCount> ExifFieldTexts(const TExifData &exif)
 {
+    const auto text = [](const std::string &stored) { return QString::fromStdString(stored); };
     return {
-        exif.CameraMake,
-        exif.CameraModel,
-        exif.LensMake + ' ' + exif.LensModel,
-        exif.Software,
+        text(exif.CameraMake),
+        text(exif.CameraModel),
+        text(exif.LensMake) + ' ' + text(exif.LensModel),
+        text(exif.Software),
         DateTimeText(exif.DateTime),
         FractionText(exif.ExposureTime),
         FractionText(exif.FNumber),

@@ -17,7 +17,7 @@ QString FractionText(const std::optional<TExifSRational> &value);
 QString WholeText(const std::optional<std::uint32_t> &value);
 // The program's short date, a space and its long time; the time is left out at exactly
 // midnight. Empty when missing.
-QString DateTimeText(const std::optional<QDateTime> &value);
+QString DateTimeText(const std::optional<TExifDateTime> &value);
 // "Ein", "Aus", "Auto" or empty.
 QString FlashText(TExifFlashMode mode);
 // "sRGB", "Adobe RGB", "Wide gamut RGB", "ICC profile", "Uncalibrated" or empty.

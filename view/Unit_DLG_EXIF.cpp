@@ -53,12 +53,12 @@ QLineEdit *ReadOnlyField(QWidget *parent, const char *name)
 
 // The preview picture, or an empty one when there is none or it does not decode: a damaged
 // preview costs the user only the picture.
-Bitmap DecodePreview(const QByteArray &jpeg)
+Bitmap DecodePreview(const std::vector<std::uint8_t> &jpeg)
 {
-    if (jpeg.isEmpty())
+    if (jpeg.empty())
         return {};
     try {
-        return DecodeJpeg(jpeg);
+        return DecodeJpeg(QByteArray::fromRawData(reinterpret_cast<const char *>(jpeg.data()), qsizetype(jpeg.size())));
     } catch (const std::exception &) {
         return {};
     }

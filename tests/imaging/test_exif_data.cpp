@@ -6,7 +6,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QImage>
-#include <QTimeZone>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,7 +15,25 @@ using namespace lmk;
 using lmktest::ExifJpeg;
 using lmktest::TempFolder;
 
+// GoogleTest prints dates as cameras write them.
+namespace lmk {
+inline void PrintTo(const TExifDateTime &t, std::ostream *out)
+{
+    *out << QStringLiteral("%1:%2:%3 %4:%5:%6.%7")
+                .arg(t.Year, 4, 10, QChar('0')).arg(t.Month, 2, 10, QChar('0')).arg(t.Day, 2, 10, QChar('0'))
+                .arg(t.Hour, 2, 10, QChar('0')).arg(t.Minute, 2, 10, QChar('0')).arg(t.Second, 2, 10, QChar('0'))
+                .arg(t.Millisecond, 3, 10, QChar('0')).toStdString();
+}
+}  // namespace lmk
+
 namespace {
+
+std::unique_ptr<TExifData> ReadExif(const QString &path) { return TExifData::ReadFromFile(QFile::encodeName(path).toStdString()); }
+
+QByteArray Bytes(const std::vector<std::uint8_t> &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+}
 
 TEST(ExifReader, ReadsEveryItemTheWindowShows)
 {
@@ -27,16 +45,14 @@ TEST(ExifReader, ReadsEveryItemTheWindowShows)
                                    "-FNumber=56/10", "-FocalLength=50/1", "-FocalLengthIn35mmFormat=75", "-EXIF:Flash#=25",
                                    "-ExposureCompensation=-1/3", "-ExifImageWidth=6000", "-ExifImageHeight=4000",
                                    "-XResolution=300", "-YResolution=72/1", "-ColorSpace#=2"});
-    const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(path);
+    const std::unique_ptr<TExifData> exif = ReadExif(path);
     ASSERT_NE(exif, nullptr);
     EXPECT_EQ(exif->CameraMake, "Testkamera AG");
     EXPECT_EQ(exif->CameraModel, "TK 1");
     EXPECT_EQ(exif->Software, "Firmware 1.0");
     EXPECT_EQ(exif->LensMake, "Optikwerk");
     EXPECT_EQ(exif->LensModel, "50 mm F1.4");
-    ASSERT_TRUE(exif->DateTime.has_value());
-    EXPECT_EQ(exif->DateTime->date(), QDate(2024, 5, 17));
-    EXPECT_EQ(exif->DateTime->time(), QTime(14, 3, 9, 250));
+    EXPECT_EQ(exif->DateTime, (TExifDateTime{2024, 5, 17, 14, 3, 9, 250}));
     EXPECT_EQ(exif->ExposureTime, (TExifRational{1, 125}));
     EXPECT_EQ(exif->FNumber, (TExifRational{56, 10}));
     EXPECT_EQ(exif->FocalLength, (TExifRational{50, 1}));
@@ -48,18 +64,18 @@ TEST(ExifReader, ReadsEveryItemTheWindowShows)
     EXPECT_EQ(exif->XResolution, (TExifRational{300, 1}));
     EXPECT_EQ(exif->YResolution, (TExifRational{72, 1}));
     EXPECT_EQ(exif->ColorSpace, std::uint16_t(2));
-    EXPECT_TRUE(exif->Thumbnail.isEmpty());
+    EXPECT_TRUE(exif->Thumbnail.empty());
     EXPECT_GE(exif->TagCount, 18);
 }
 
 TEST(ExifReader, MissingTagsStayMissing)
 {
     TempFolder folder;
-    const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(ExifJpeg(folder, "nur.jpg", {"-Make=Nur Hersteller"}));
+    const std::unique_ptr<TExifData> exif = ReadExif(ExifJpeg(folder, "nur.jpg", {"-Make=Nur Hersteller"}));
     ASSERT_NE(exif, nullptr);
     EXPECT_EQ(exif->CameraMake, "Nur Hersteller");
-    EXPECT_TRUE(exif->LensMake.isEmpty());
-    EXPECT_TRUE(exif->LensModel.isEmpty());
+    EXPECT_TRUE(exif->LensMake.empty());
+    EXPECT_TRUE(exif->LensModel.empty());
     EXPECT_FALSE(exif->DateTime);
     EXPECT_FALSE(exif->ExposureTime);
     EXPECT_FALSE(exif->FocalLengthIn35mm);
@@ -76,7 +92,7 @@ TEST(ExifReader, FilesWithoutExifGiveNoData)
     png.fill(Qt::blue);
     ASSERT_TRUE(png.save(folder.Path("bild.png"), "PNG"));
     for (const QString &path : {ExifJpeg(folder, "ohne.jpg", {}), folder.Path("bild.png"), folder.Path("fehlt.jpg")})
-        EXPECT_EQ(TExifData::ReadFromFile(path), nullptr) << path;
+        EXPECT_EQ(ReadExif(path), nullptr) << path;
 }
 
 // Bits 3 and 4 of the flash tag, whatever the other bits say (fired, return light, red eye).
@@ -93,7 +109,7 @@ TEST(ExifReader, FlashModeComesFromBitsThreeAndFour)
         files.append({QStringLiteral("blitz%1.jpg").arg(flash), {QStringLiteral("-EXIF:Flash#=%1").arg(flash)}});
     const QStringList paths = lmktest::ExifJpegs(folder, files);
     for (int i = 0; i < int(std::size(table)); ++i) {
-        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(paths[i]);
+        const std::unique_ptr<TExifData> exif = ReadExif(paths[i]);
         ASSERT_NE(exif, nullptr) << table[i].first;
         EXPECT_EQ(exif->FlashMode, table[i].second) << "flash tag " << table[i].first;
     }
@@ -105,16 +121,21 @@ TEST(ExifReader, DatesTheCalendarDoesNotKnowAreMissing)
     struct Row {
         const char *stored;
         const char *subSeconds;
-        std::optional<QDateTime> read;
+        std::optional<TExifDateTime> read;
     };
-    const QTimeZone utc = QTimeZone::utc();
     const Row table[] = {
-        {"2024:05:17 00:00:00", "", QDateTime(QDate(2024, 5, 17), QTime(0, 0), utc)},
-        {"2024:05:17 00:00:00", "5", QDateTime(QDate(2024, 5, 17), QTime(0, 0, 0, 500), utc)},
-        {"2024:05:17 23:59:59", "1234", QDateTime(QDate(2024, 5, 17), QTime(23, 59, 59, 123), utc)},
-        {"2024:03:31 02:30:00", "", QDateTime(QDate(2024, 3, 31), QTime(2, 30), utc)},  // no daylight-saving gap
+        {"2024:05:17 00:00:00", "", TExifDateTime{2024, 5, 17, 0, 0, 0, 0}},
+        {"2024:05:17 00:00:00", "5", TExifDateTime{2024, 5, 17, 0, 0, 0, 500}},
+        {"2024:05:17 23:59:59", "1234", TExifDateTime{2024, 5, 17, 23, 59, 59, 123}},
+        {"2024:03:31 02:30:00", "", TExifDateTime{2024, 3, 31, 2, 30, 0, 0}},  // no daylight-saving gap
+        {"2024:02:29 12:00:00", "x5", TExifDateTime{2024, 2, 29, 12, 0, 0, 0}},
+        {"2000:02:29 12:00:00", "", TExifDateTime{2000, 2, 29, 12, 0, 0, 0}},
         {"0000:00:00 00:00:00", "", std::nullopt},
         {"2023:02:29 10:00:00", "", std::nullopt},
+        {"1900:02:29 10:00:00", "", std::nullopt},
+        {"2023:04:31 10:00:00", "", std::nullopt},
+        {"2023:12:01 24:00:00", "", std::nullopt},
+        {"2023:12:01 10:60:00", "", std::nullopt},
         {"gestern", "", std::nullopt},
     };
     QList<std::pair<QString, QStringList>> files;
@@ -126,7 +147,7 @@ TEST(ExifReader, DatesTheCalendarDoesNotKnowAreMissing)
     }
     const QStringList paths = lmktest::ExifJpegs(folder, files);
     for (int i = 0; i < int(std::size(table)); ++i) {
-        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(paths[i]);
+        const std::unique_ptr<TExifData> exif = ReadExif(paths[i]);
         ASSERT_NE(exif, nullptr) << table[i].stored;
         EXPECT_EQ(exif->DateTime, table[i].read) << table[i].stored << " " << table[i].subSeconds;
     }
@@ -167,7 +188,7 @@ TEST(ExifReader, The35mmFocalLengthIsDerivedFromTheFocalPlane)
             << row.focal.Numerator << "/" << row.focal.Denominator << " unit " << row.unit;
 
     TempFolder folder;
-    const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(
+    const std::unique_ptr<TExifData> exif = ReadExif(
         ExifJpeg(folder, "ebene.jpg",
                  {"-FocalLength=50/1", "-ExifImageWidth=6000", "-ExifImageHeight=4000", "-FocalPlaneXResolution=250",
                   "-FocalPlaneYResolution=250", "-FocalPlaneResolutionUnit#=4"}));
@@ -183,9 +204,9 @@ TEST(ExifReader, ThePreviewIsTheStoredJpegOfTheSecondDirectory)
     ASSERT_TRUE(thumb.save(folder.Path("vorschau.jpg"), "JPG"));
     const QString path =
         ExifJpeg(folder, "mitvorschau.jpg", {"-Make=X", "-ThumbnailImage<=" + folder.Path("vorschau.jpg")});
-    const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(path);
+    const std::unique_ptr<TExifData> exif = ReadExif(path);
     ASSERT_NE(exif, nullptr);
-    EXPECT_EQ(exif->Thumbnail, folder.Read("vorschau.jpg"));
+    EXPECT_EQ(Bytes(exif->Thumbnail), folder.Read("vorschau.jpg"));
 }
 
 // --- damaged EXIF blocks --------------------------------------------------------------------
@@ -299,13 +320,14 @@ TEST(ExifReader, DamagedBlocksGiveWhatCanBeReadAndTheJpegStillDecodes)
         ASSERT_NE(damaged, whole) << row.name;
         folder.Write("kaputt.jpg", damaged);
         for (const std::unique_ptr<TExifData> &exif :
-             {TExifData::ReadFromFile(folder.Path("kaputt.jpg")), TExifData::ReadFromBytes(damaged)}) {
+             {ReadExif(folder.Path("kaputt.jpg")),
+              TExifData::ReadFromBytes(reinterpret_cast<const std::uint8_t *>(damaged.constData()), std::size_t(damaged.size()))}) {
             EXPECT_EQ(exif != nullptr, row.exif) << row.name;
             if (!exif)
                 continue;
-            EXPECT_EQ(exif->CameraMake, QString::fromLatin1(row.make)) << row.name;
+            EXPECT_EQ(exif->CameraMake, row.make) << row.name;
             EXPECT_EQ(exif->ExposureTime.has_value(), row.exposure) << row.name;
-            EXPECT_EQ(!exif->Thumbnail.isEmpty(), row.preview) << row.name;
+            EXPECT_EQ(!exif->Thumbnail.empty(), row.preview) << row.name;
         }
         const Bitmap decoded = DecodeJpeg(damaged);
         EXPECT_EQ(decoded.Width(), expected.Width()) << row.name;

@@ -12,6 +12,7 @@
 #include "view/Unit_DLG_EXIF.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,7 +83,7 @@ TEST(ExifDialog, FieldsShowTheFilesItems)
         files.append({QStringLiteral("f%1.jpg").arg(files.size()), row.tags});
     const QStringList paths = lmktest::ExifJpegs(folder, files);
     for (int i = 0; i < int(table.size()); ++i) {
-        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(paths[i]);
+        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(QFile::encodeName(paths[i]).toStdString());
         ASSERT_NE(exif, nullptr) << table[i].name;
         TDLG_EXIF dialog(nullptr, *exif);
         EXPECT_EQ(Shown(dialog), table[i].shown) << table[i].name << ": " << Describe(Shown(dialog));
@@ -93,7 +94,7 @@ TEST(ExifDialog, FieldsShowTheFilesItems)
 TEST(ExifDialog, LayoutTextsAndWhatAScreenReaderFinds)
 {
     TExifData exif;
-    exif.CameraMake = QStringLiteral("Testkamera AG");
+    exif.CameraMake = "Testkamera AG";
     TDLG_EXIF dialog(nullptr, exif);
     EXPECT_EQ(dialog.windowTitle(), "EXIF-Daten");
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -167,7 +168,7 @@ TEST(ExifDialog, ThePreviewIsFittedIntoItsFramedArea)
         {"a preview that does not decode", folder.Path("kaputt.jpg"), false},
     };
     for (const Row &row : table) {
-        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(row.path);
+        const std::unique_ptr<TExifData> exif = TExifData::ReadFromFile(QFile::encodeName(row.path).toStdString());
         ASSERT_NE(exif, nullptr) << row.name;
         TDLG_EXIF dialog(nullptr, *exif);
         EXPECT_EQ(dialog.HasPreview(), row.preview) << row.name;
