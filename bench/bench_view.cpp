@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 #include <exiv2/exiv2.hpp>
 
@@ -41,8 +42,11 @@ QString CameraFile(const char *name, int extraEntries, int makerNoteBytes)
     exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
     exif["Exif.Photo.FocalLength"] = Exiv2::URational(50, 1);
     exif["Exif.Photo.ColorSpace"] = uint16_t(1);
+    // Spread over two directories: Exiv2 takes a directory of more than a few hundred entries
+    // for damage and skips it.
     for (int i = 0; i < extraEntries; ++i)
-        exif["Exif.Image.0x" + QString::number(0xC800 + i, 16).toStdString()] = "entry " + std::to_string(i);
+        exif[std::string(i % 2 ? "Exif.Photo.0x" : "Exif.Image.0x") + QString::number(0xC800 + i / 2, 16).toStdString()] =
+            "entry " + std::to_string(i);
     if (makerNoteBytes > 0) {
         auto note = std::vector<Exiv2::byte>(std::size_t(makerNoteBytes));
         for (std::size_t i = 0; i < note.size(); ++i)
@@ -92,6 +96,9 @@ void BM_FullscreenZoomStep(benchmark::State &state)
     auto picture = std::make_shared<const Bitmap>(ThePhoto().Picture32);
     TDLG_Fullscreen view(nullptr, picture);
     view.show();
+    // Paint events reach a window only once the window system shows it.
+    while (!view.windowHandle() || !view.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
     for (int i = 0; i < state.range(0); ++i)
         view.ZoomIn();
     view.repaint();
@@ -104,6 +111,8 @@ void BM_FullscreenZoomStep(benchmark::State &state)
         in = !in;
         view.repaint();
     }
+    if (view.Image_Fullscreen->visibleRegion().isEmpty())
+        state.SkipWithError("the picture was not painted");
     state.counters["panel_width"] = view.Panel_Show->width();
 }
 
