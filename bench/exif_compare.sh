@@ -75,7 +75,7 @@ per_call() {
   start=$(date +%s%N)
   for ((i = 0; i < CALLS; i++)); do "$@" "$JPG" >/dev/null; done
   end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / $CALLS / 1000000" | bc
+  awk -v ns=$((end - start)) -v calls="$CALLS" 'BEGIN { printf "%.3f\n", ns / calls / 1e6 }'
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
@@ -88,4 +88,5 @@ ours_ms=$(printf '%s\n' "${ours[@]}" | median)
 peer_ms=$(printf '%s\n' "${peer[@]}" | median)
 echo "entries: $(exiv2 -pa "$JPG" | wc -l)"
 printf 'name ours_ms peer peer_ms ratio\n'
-printf 'exif_read_process %s exiv2_-pa %s %s\n' "$ours_ms" "$peer_ms" "$(echo "scale=2; $ours_ms / $peer_ms" | bc)"
+printf 'exif_read_process %s exiv2_-pa %s %s\n' "$ours_ms" "$peer_ms" \
+  "$(awk -v a="$ours_ms" -v b="$peer_ms" 'BEGIN { printf "%.2f", a / b }')"

@@ -76,10 +76,6 @@ TDLG_EXIF::TDLG_EXIF(QWidget *owner, const TExifData &exif)
     setWindowTitle(QStringLiteral("EXIF-Daten"));
     setFont(DialogFont());
 
-    QLineEdit **const members[] = {&Edit_CameraMake, &Edit_CameraModel,   &Edit_LensModel, &Edit_Software,
-                                   &Edit_DateTime,   &Edit_ExposureTime, &Edit_FNumber,   &Edit_Focal,
-                                   &Edit_Flash,      &Edit_ExposureBias, &Edit_Size,      &Edit_Resolution,
-                                   &Edit_ColorSpace};
     const std::array<QString, kExifFieldCount> texts = ExifFieldTexts(exif);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -92,7 +88,7 @@ TDLG_EXIF::TDLG_EXIF(QWidget *owner, const TExifData &exif)
         field->setAccessibleName(caption.chopped(1));
         field->setText(texts[row]);
         field->setCursorPosition(0);
-        *members[row] = field;
+        this->*kFieldMembers[row] = field;
         grid->addWidget(label, row, 0, Qt::AlignLeft);
         grid->addWidget(field, row, 1);
     }
@@ -133,11 +129,20 @@ TDLG_EXIF::TDLG_EXIF(QWidget *owner, const TExifData &exif)
     SetUpFixedDialog(*this);
 }
 
+const std::array<QLineEdit *TDLG_EXIF::*, kExifFieldCount> TDLG_EXIF::kFieldMembers = {
+    &TDLG_EXIF::Edit_CameraMake, &TDLG_EXIF::Edit_CameraModel,   &TDLG_EXIF::Edit_LensModel,
+    &TDLG_EXIF::Edit_Software,   &TDLG_EXIF::Edit_DateTime,      &TDLG_EXIF::Edit_ExposureTime,
+    &TDLG_EXIF::Edit_FNumber,    &TDLG_EXIF::Edit_Focal,         &TDLG_EXIF::Edit_Flash,
+    &TDLG_EXIF::Edit_ExposureBias, &TDLG_EXIF::Edit_Size,        &TDLG_EXIF::Edit_Resolution,
+    &TDLG_EXIF::Edit_ColorSpace,
+};
+
 std::array<QLineEdit *, kExifFieldCount> TDLG_EXIF::Fields() const
 {
-    return {Edit_CameraMake, Edit_CameraModel,   Edit_LensModel, Edit_Software, Edit_DateTime,
-            Edit_ExposureTime, Edit_FNumber,     Edit_Focal,     Edit_Flash,    Edit_ExposureBias,
-            Edit_Size,       Edit_Resolution,    Edit_ColorSpace};
+    std::array<QLineEdit *, kExifFieldCount> fields;
+    for (int i = 0; i < kExifFieldCount; ++i)
+        fields[i] = this->*kFieldMembers[i];
+    return fields;
 }
 
 bool TDLG_EXIF::HasPreview() const { return Image_Preview->HasPicture(); }

@@ -44,6 +44,10 @@ public:
     TLMKSmoothImage *Image_Preview;   // the picture area, 160 × 120
     QPushButton *Button_Help;
     QPushButton *Button_OK;
+
+private:
+    // The fields in the order of ExifFieldTexts.
+    static const std::array<QLineEdit *TDLG_EXIF::*, kExifFieldCount> kFieldMembers;
 };
 
 }  // namespace lmk
