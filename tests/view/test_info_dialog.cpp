@@ -120,10 +120,23 @@ TEST(InfoDialog, LinksOpenTheMailProgramAndTheBrowser)
     EXPECT_TRUE(QTest::qWaitFor([&] { return folder.Read("geoeffnet.txt").count('\n') == 1; }));
     QTest::mouseClick(dialog.Link_Web, Qt::LeftButton, {}, dialog.Link_Web->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return folder.Read("geoeffnet.txt").count('\n') == 2; }));
+
+    // From the keyboard: Tab goes from the OK button into each link label and then onto its
+    // link (two presses per label); Return on the web link opens it, not the OK button.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Button_OK->setFocus();
+    const QWidget *const road[] = {dialog.Link_Mail, dialog.Link_Mail, dialog.Link_Web, dialog.Link_Web};
+    for (const QWidget *expected : road) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), expected);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folder.Read("geoeffnet.txt").count('\n') == 3; }));
     qputenv("PATH", path);
 
     EXPECT_EQ(QString::fromUtf8(folder.Read("geoeffnet.txt")),
-              QStringLiteral("mailto:%1\n%2\n").arg(TDLG_Info::kMailAddress, TDLG_Info::kWebAddress));
+              QStringLiteral("mailto:%1\n%2\n%2\n").arg(TDLG_Info::kMailAddress, TDLG_Info::kWebAddress));
     EXPECT_TRUE(dialog.isVisible());
 }
 
