@@ -125,6 +125,14 @@ TDLG_EXIF::TDLG_EXIF(QWidget *owner, const TExifData &exif)
     row->addLayout(grid);
     row->addLayout(side);
 
+    // Tab goes down the fields, then to the buttons.
+    QWidget *previous = Button_OK;
+    for (QLineEdit *field : Fields()) {
+        setTabOrder(previous, field);
+        previous = field;
+    }
+    setTabOrder(previous, Button_Help);
+    setTabOrder(Button_Help, Button_OK);
     Button_OK->setFocus();
     SetUpFixedDialog(*this);
 }
