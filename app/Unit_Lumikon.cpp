@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QSessionManager>
 #include <QTimer>
@@ -221,6 +222,15 @@ TForm_Lumikon::TForm_Lumikon(const QString &pictureArgument, QWidget *parent)
     connect(&FDocument, &TPhotoDocument::OriginalChanged, this, &TForm_Lumikon::ShowOriginalPicture);
     connect(&FDocument, &TPhotoDocument::SourceChanged, StatusBar_Quelle, &TVistaGradPanel::SetCaption);
     connect(&FDocument, &TPhotoDocument::AddToArchive, FArchive.get(), &TPictureArchive::AddToArchive);
+    // A double click on a view shows that view's own picture full screen.
+    const auto fullscreenOnDoubleClick = [this](TLMKSmoothImage *view, auto picture) {
+        connect(view, &TLMKSmoothImage::DoubleClicked, this, [this, picture](QMouseEvent *event) {
+            if (event->button() == Qt::LeftButton)
+                ShowFullscreen((FDocument.*picture)());
+        });
+    };
+    fullscreenOnDoubleClick(Image_Foto, &TPhotoDocument::SharedCurrent);
+    fullscreenOnDoubleClick(Image_Original, &TPhotoDocument::SharedOriginal);
 
     auto *timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("Timer1"));

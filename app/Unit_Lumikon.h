@@ -55,6 +55,8 @@ public:
 
     void ToggleOriginalView();
     void ToggleFitToImage();
+    // Opens the full-screen view with `picture`; without a picture nothing happens.
+    void ShowFullscreen(std::shared_ptr<const Bitmap> picture);
     void ShowPictureSize();
     void ShowDpiValue();
 
@@ -110,6 +112,8 @@ private:
     void OpenPictureCommand();
     void DpiCommand();
     void ColorizeCommand();
+    void ExifCommand();
+    void AboutCommand();
 
     TDialogPrompts FPrompts{this};
     TPhotoDocument FDocument{FPrompts};

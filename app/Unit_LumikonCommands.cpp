@@ -12,6 +12,9 @@
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
 #include "view/Unit_DLG_DPIValue.h"
+#include "view/Unit_DLG_EXIF.h"
+#include "view/Unit_DLG_Fullscreen.h"
+#include "view/Unit_DLG_Info.h"
 
 #include <QColorDialog>
 #include <QFileInfo>
@@ -119,6 +122,9 @@ void TForm_Lumikon::BuildCommands()
     FCommands[TCommand::Exit] = [this] { close(); };
     FCommands[TCommand::OriginalView] = [this] { ToggleOriginalView(); };
     FCommands[TCommand::FitToImage] = [this] { ToggleFitToImage(); };
+    FCommands[TCommand::Fullscreen] = [this] { ShowFullscreen(FDocument.SharedCurrent()); };
+    FCommands[TCommand::Exif] = [this] { ExifCommand(); };
+    FCommands[TCommand::About] = [this] { AboutCommand(); };
     FCommands[TCommand::ExpandArchive] = [this] { FArchive->ToggleExpanded(); };
     FCommands[TCommand::EditMenu] = [this] { PopupFromKeyboard(PopupMenu_Edit, kEditMenuX); };
     FCommands[TCommand::ViewMenu] = [this] { PopupFromKeyboard(PopupMenu_View, kViewMenuX); };
@@ -287,6 +293,28 @@ void TForm_Lumikon::DpiCommand()
     TDLG_DPIValue dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         ShowDpiValue();
+}
+
+void TForm_Lumikon::ShowFullscreen(std::shared_ptr<const Bitmap> picture)
+{
+    if (!picture || picture->Empty())
+        return;
+    TDLG_Fullscreen dialog(this, std::move(picture));
+    dialog.exec();
+}
+
+void TForm_Lumikon::ExifCommand()
+{
+    if (const TExifData *exif = FDocument.ExifData()) {
+        TDLG_EXIF dialog(this, *exif);
+        dialog.exec();
+    }
+}
+
+void TForm_Lumikon::AboutCommand()
+{
+    TDLG_Info dialog(this);
+    dialog.exec();
 }
 
 void TForm_Lumikon::ColorizeCommand()

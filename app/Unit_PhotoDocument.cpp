@@ -8,6 +8,7 @@
 #include "shell/Unit_Var.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -74,7 +75,7 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
     if (addToArchive)
         emit AddToArchive(fileName);
     if (QFileInfo(fileName).suffix().toLower() == "jpg")
-        FExifData = TExifData::ReadFromFile(fileName);
+        FExifData = TExifData::ReadFromFile(QFile::encodeName(fileName).toStdString());
 }
 
 QString TPhotoDocument::SaveTargetName(const QString &chosenName, SaveFileType type)

@@ -139,6 +139,7 @@ void TLMKSmoothImage::SetPicture(std::shared_ptr<const Bitmap> picture)
     // The cached copy may still point into the old picture's pixels: drop it first.
     FCachedImage = QImage();
     FCachedPiece = {};
+    FHalvings.clear();
     const auto shownSize = [this] { return HasPicture() ? QSize(FPicture->Width(), FPicture->Height()) : QSize(); };
     const QSize before = shownSize();
     FPicture = std::move(picture);
@@ -197,13 +198,31 @@ const QImage &TLMKSmoothImage::ScaledPiece(const TSmoothImagePiece &piece)
 {
     if (!FCachedImage.isNull() && piece == FCachedPiece)
         return FCachedImage;
-    const QImage whole = FPicture->WrapAsQImage();
-    const QImage part = piece.Source == whole.rect() ? whole : whole.copy(piece.Source);
+    QImage source = FPicture->WrapAsQImage();
+    QRect part = piece.Source;
+    // Down the halvings while the part stays at least twice as large as the target; a part
+    // edge that falls between two pixels of the smaller picture takes the outer one.
+    for (std::size_t level = 0; part.width() >= 2 * piece.Target.width() && part.height() >= 2 * piece.Target.height()
+                                && source.width() >= 2 && source.height() >= 2;
+         ++level) {
+        if (level == FHalvings.size())
+            FHalvings.push_back(source.scaled(source.width() / 2, source.height() / 2, Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
+        const QImage &half = FHalvings[level];
+        const QPoint topLeft(part.left() / 2, part.top() / 2);
+        const QPoint end(std::min(half.width(), (part.right() + 2) / 2), std::min(half.height(), (part.bottom() + 2) / 2));
+        part = QRect(topLeft, end - QPoint(1, 1));
+        source = half;
+    }
+    // The part is read in place, without copying it out of the picture first.
+    const QImage region(source.constBits() + qsizetype(part.y()) * source.bytesPerLine()
+                            + qsizetype(part.x()) * (source.depth() / 8),
+                        part.width(), part.height(), source.bytesPerLine(), source.format());
     // At 1:1 the pixels are drawn unchanged; otherwise the smooth scaler averages when it
     // reduces, which keeps large photos free of the aliasing a per-paint transform gives.
-    FCachedImage = piece.Source.size() == piece.Target.size()
-                       ? part
-                       : part.scaled(piece.Target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    FCachedImage = part.size() == piece.Target.size()
+                       ? region
+                       : region.scaled(piece.Target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FCachedPiece = piece;
     return FCachedImage;
 }
@@ -215,10 +234,15 @@ void TLMKSmoothImage::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), FBrushColor);
     if (!HasPicture())
         return;
-    // The piece is worked out for the whole view, not the damaged area, so partial repaints
-    // reuse the cached copy.
+    // The piece is worked out for the part of the view that its parents leave visible, not the
+    // damaged area, so partial repaints reuse the cached copy; the full-screen view grows the
+    // view far beyond the screen when it zooms in, and only the screen's part is scaled. A view
+    // drawn while hidden (into a picture) has no visible region and draws all of itself.
+    QRect visible = visibleRegion().boundingRect();
+    if (visible.isEmpty())
+        visible = rect();
     const TSmoothImagePiece piece =
-        SmoothImageVisiblePiece(DrawRect(), QSize(FPicture->Width(), FPicture->Height()), rect());
+        SmoothImageVisiblePiece(DrawRect(), QSize(FPicture->Width(), FPicture->Height()), visible);
     if (piece.Target.isEmpty())
         return;
     painter.drawImage(piece.Target.topLeft(), ScaledPiece(piece));

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace lmk {
 
@@ -88,6 +89,10 @@ private:
 
     TSmoothImagePiece FCachedPiece;
     QImage FCachedImage;
+    // The picture reduced by halves (half, quarter, ...), each made when first needed. A large
+    // reduction scales from the smallest one still at least twice the target's size, so a zoom
+    // step on a 24-megapixel photo reads a few megapixels instead of all of them.
+    std::vector<QImage> FHalvings;
 };
 
 }  // namespace lmk

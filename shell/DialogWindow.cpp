@@ -15,8 +15,11 @@ namespace lmk {
 void SetUpFixedDialog(QDialog &dialog)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
-    dialog.adjustSize();
+    // A dialog without a layout has placed its controls itself and fixed its own size.
+    if (QLayout *layout = dialog.layout()) {
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        dialog.adjustSize();
+    }
     const QWidget *owner = dialog.parentWidget();
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -20,7 +20,8 @@ Control *Named(Control *control, const char *name)
     return control;
 }
 
-// Gives the dialog the size its layout asks for, keeps it from being resized, leaves only the
+// Gives the dialog the size its layout asks for (a dialog without a layout keeps the fixed size
+// it set itself), keeps it from being resized, leaves only the
 // close button in its title bar and places it in the middle of the screen its owner is on
 // (else the primary screen). Called at the end of the dialog's constructor.
 void SetUpFixedDialog(QDialog &dialog);

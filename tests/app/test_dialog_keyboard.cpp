@@ -5,6 +5,8 @@
 #include "app/Unit_Lumikon.h"
 #include "tests/app/MainWindowHome.h"
 #include "tests/support/ModalDialogs.h"
+#include "view/Unit_DLG_EXIF.h"
+#include "view/Unit_DLG_Info.h"
 #include "view/Unit_DLG_JPGQuality.h"
 
 #include <QAccessible>
@@ -47,6 +49,18 @@ const TDialogRow kDialogs[] = {
     // asked before a JPEG file is written
     {[](TForm_Lumikon &window) { TDLG_JPGQuality(&window).exec(); }, "JPG-Komprimierung",
      {"TrackBar_Quality", "Button_OK", "Button_Cancel", "Button_Help"}},
+    // the EXIF window of a photo (the window's own picture is a PNG file without EXIF data)
+    {[](TForm_Lumikon &window) {
+         TExifData exif;
+         exif.CameraMake = "Testkamera AG";
+         TDLG_EXIF(&window, exif).exec();
+     },
+     "EXIF-Daten",
+     {"Button_OK", "Edit_CameraMake", "Edit_CameraModel", "Edit_LensModel", "Edit_Software", "Edit_DateTime",
+      "Edit_ExposureTime", "Edit_FNumber", "Edit_Focal", "Edit_Flash", "Edit_ExposureBias", "Edit_Size",
+      "Edit_Resolution", "Edit_ColorSpace", "Button_Help"}},
+    // a link label takes two presses: one onto the label, one onto its link
+    {Command(TCommand::About), "Information", {"Button_OK", "Link_Mail", "Link_Mail", "Link_Web", "Link_Web"}},
 };
 
 class DialogKeyboard : public lmktest::MainWindowHome, public ::testing::WithParamInterface<TDialogRow> {};

@@ -226,11 +226,45 @@ TEST_P(SmoothImageScaledTest, BandsAppearWhereTheDrawRectPutsThem)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SmoothImageScaledTest,
     testing::Values(ScaledCase{"Reduced", Normal(), {3000, 1000}, 300},
+                    ScaledCase{"ReducedEightfold", Normal(), {4800, 1600}, 400},
                     ScaledCase{"FitCutSides", Fit(), {3000, 1000}, 300},
                     ScaledCase{"FitCutTopAndBottom", Fit(), {1000, 3000}, 125},
                     ScaledCase{"StretchEnlarged", {.Center = true, .Proportional = true, .Stretch = true},
                                {150, 100}, 30}),
     [](const testing::TestParamInfo<ScaledCase> &info) { return std::string(info.param.name); });
+
+// A view larger than its parent (the full-screen view zoomed in) scales only the part its parent
+// shows, and that part shows what the whole view would.
+TEST(SmoothImageView, AViewLargerThanItsParentDrawsItsVisiblePartInPlace)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto *view = new TLMKSmoothImage(&parent);
+    view->setGeometry(-150, -100, 600, 400);
+    view->SetCenter(true);
+    view->SetProportional(true);
+    view->SetStretch(true);
+    view->SetPicture(Bands(3000, 2000, 300, kBandColours, PixelFormat::pf32bit));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    EXPECT_EQ(view->visibleRegion().boundingRect(), QRect(150, 100, 300, 200));
+    const QImage shot = parent.grab().toImage();
+    // Bands of 60 drawn pixels; band k's middle lies at 60 k + 30 in the view.
+    int checked = 0;
+    for (int band = 0; band < 10; ++band) {
+        const int x = -150 + 60 * band + 30;
+        if (x < 0 || x >= 300)
+            continue;
+        const QColor expected = kBandColours[band % kBandColours.size()];
+        for (const int y : {0, 100, 199}) {
+            const QColor seen = shot.pixelColor(x, y);
+            EXPECT_NEAR(seen.red(), expected.red(), 2) << "band " << band << " at " << x << ", " << y;
+            EXPECT_NEAR(seen.blue(), expected.blue(), 2) << "band " << band << " at " << x << ", " << y;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5);
+}
 
 TEST(SmoothImageView, WithoutPictureOnlyBackground)
 {

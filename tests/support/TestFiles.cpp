@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <stdexcept>
 
@@ -48,6 +49,60 @@ QString RunTool(const QString &program, const QStringList &arguments, int *exitC
     if (exitCode)
         *exitCode = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+namespace {
+
+QString PlainJpeg(const TempFolder &folder, const QString &name, int w, int h)
+{
+    const QString path = folder.Path(name);
+    QImage picture(w, h, QImage::Format_RGB32);
+    picture.fill(QColor(200, 120, 40));
+    if (!picture.save(path, "JPG"))
+        throw std::runtime_error("cannot write the JPEG fixture");
+    return path;
+}
+
+// exiftool starts slowly; one run writes every file, each after its own "-execute".
+void WriteTags(const QList<std::pair<QString, QStringList>> &pathsAndTags)
+{
+    QStringList arguments;
+    for (const auto &[path, tags] : pathsAndTags) {
+        if (tags.isEmpty())
+            continue;
+        if (!arguments.isEmpty())
+            arguments << QStringLiteral("-execute");
+        arguments << tags << path;
+    }
+    if (arguments.isEmpty())
+        return;
+    arguments << QStringLiteral("-common_args") << QStringLiteral("-q") << QStringLiteral("-q")
+              << QStringLiteral("-overwrite_original");
+    int exitCode = -1;
+    RunTool(QStringLiteral("exiftool"), arguments, &exitCode);
+    if (exitCode != 0)
+        throw std::runtime_error("exiftool could not write the fixture's tags");
+}
+
+}  // namespace
+
+QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w, int h)
+{
+    const QString path = PlainJpeg(folder, name, w, h);
+    WriteTags({{path, exiftoolArguments}});
+    return path;
+}
+
+QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, QStringList>> &files)
+{
+    QList<std::pair<QString, QStringList>> pathsAndTags;
+    QStringList paths;
+    for (const auto &[name, tags] : files) {
+        paths << PlainJpeg(folder, name, 64, 48);
+        pathsAndTags.append({paths.back(), tags});
+    }
+    WriteTags(pathsAndTags);
+    return paths;
 }
 
 }  // namespace lmktest

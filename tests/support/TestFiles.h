@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
+#include <utility>
 
 // Lets GoogleTest print texts in its failure messages.
 inline std::ostream &operator<<(std::ostream &out, const QString &text) { return out << text.toStdString(); }
@@ -29,5 +32,14 @@ private:
 // Runs a program and returns what it printed on standard output; empty when it cannot start
 // or fails.
 QString RunTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+
+// A JPEG file `name` of w × h pixels in `folder` whose EXIF data exiftool writes from
+// `exiftoolArguments` (for example "-Make=Testkamera", "-FNumber=56/10"). Throws when exiftool
+// fails, so a fixture never silently lacks its tags.
+QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w = 64,
+                 int h = 48);
+// Several such files of 64 × 48 pixels, written by one exiftool run: each pair is a file name
+// and its tags. Returns the paths in the same order.
+QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, QStringList>> &files);
 
 }  // namespace lmktest
