@@ -19,16 +19,18 @@ constexpr auto kSameWord = [](std::uint32_t v) { return v; };
 constexpr auto kOpaqueWord = [](std::uint32_t v) { return v | 0xFF000000u; };
 #if defined(__SSE2__)
 struct TSame {
-    __m128i operator()(__m128i v) const { return v; }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return v; }
-#endif
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
+    {
+        return v;
+    }
 };
 struct TOpaque {
-    __m128i operator()(__m128i v) const { return _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))); }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return _mm256_or_si256(v, _mm256_set1_epi32(int(0xFF000000u))); }
-#endif
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
+    {
+        return V::Or(v, V::Fill32(0xFF000000u));
+    }
 };
 #else
 using TSame = std::nullptr_t;

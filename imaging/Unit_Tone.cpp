@@ -57,102 +57,61 @@ const std::array<std::uint8_t, 766> &GrayOfSum()
 }
 
 #if defined(__SSE2__)
-// (B + G + R) div 3 of four pixels, one per 32-bit lane: the sum is at most 765, where
+// (B + G + R) div 3 of the pixel words of a vector: the sum is at most 765, where
 // (sum * 43691) >> 17 is exactly the quotient.
-inline __m128i GrayOf(__m128i v)
+template <class V>
+LMK_LANES_INLINE V GrayOf(V v)
 {
-    const __m128i low = _mm_set1_epi32(0xFF);
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi32(v, 8), low)),
-                                      _mm_and_si128(_mm_srli_epi32(v, 16), low));
-    return _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi32(43691)), 1);
+    const V low = V::Fill32(0xFF);
+    const V sum = V::Add32(V::Add32(V::And(v, low), V::And(V::template ShiftRight32<8>(v), low)),
+                           V::And(V::template ShiftRight32<16>(v), low));
+    return V::template ShiftRight32<1>(V::MulHighU16(sum, V::Fill32(43691)));
 }
 
-inline __m128i InAllThreeChannels(__m128i gray)
+template <class V>
+LMK_LANES_INLINE V InAllThreeChannels(V gray)
 {
-    return _mm_or_si128(gray, _mm_or_si128(_mm_slli_epi32(gray, 8), _mm_slli_epi32(gray, 16)));
+    return V::Or(gray, V::Or(V::template ShiftLeft32<8>(gray), V::template ShiftLeft32<16>(gray)));
 }
 
-// Each channel of four pixels times its factor (blue, green, red), div 255: as 16-bit lanes,
-// t * v is at most 65025, and (x + 1 + (x >> 8)) >> 8 is exactly x div 255 for every such x.
-inline __m128i ScaledChannels(__m128i v, __m128i factors)
+// 16-bit lanes times their factors, div 255: t * v is at most 65025, and
+// (x + 1 + (x >> 8)) >> 8 is exactly x div 255 for every such x.
+template <class V>
+LMK_LANES_INLINE V ScaledLanes(V channels, V factors)
 {
-    const auto scaleTwo = [&](__m128i channels) {
-        const __m128i x = _mm_mullo_epi16(channels, factors);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-    };
-    const __m128i zero = _mm_setzero_si128();
-    return _mm_packus_epi16(scaleTwo(_mm_unpacklo_epi8(v, zero)), scaleTwo(_mm_unpackhi_epi8(v, zero)));
+    const V x = V::MulLow16(channels, factors);
+    return V::template ShiftRight16<8>(V::Add16(V::Add16(x, V::Fill16(1)), V::template ShiftRight16<8>(x)));
 }
-#endif
-
-#if defined(LMK_WIDE_VECTORS)
-// The same for eight pixels.
-LMK_AVX2 inline __m256i GrayOf(__m256i v)
-{
-    const __m256i low = _mm256_set1_epi32(0xFF);
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_and_si256(v, low), _mm256_and_si256(_mm256_srli_epi32(v, 8), low)),
-        _mm256_and_si256(_mm256_srli_epi32(v, 16), low));
-    return _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(43691)), 1);
-}
-
-LMK_AVX2 inline __m256i InAllThreeChannels(__m256i gray)
-{
-    return _mm256_or_si256(gray, _mm256_or_si256(_mm256_slli_epi32(gray, 8), _mm256_slli_epi32(gray, 16)));
-}
-
-LMK_AVX2 inline __m256i ScaledChannels(__m256i v, __m256i factors)
-{
-    const auto scaleTwo = [&](__m256i channels) LMK_AVX2 {
-        const __m256i x = _mm256_mullo_epi16(channels, factors);
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-    };
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(scaleTwo(_mm256_unpacklo_epi8(v, zero)), scaleTwo(_mm256_unpackhi_epi8(v, zero)));
-}
-#endif
 
 // The vector kernels of the operations: the same pixels as their word maps, four pixels at a
 // time and, where the processor has AVX2, eight. Without SSE2 the word maps do all the work.
-#if defined(__SSE2__)
 struct TGrayKernel {
-    __m128i operator()(__m128i v) const { return InAllThreeChannels(GrayOf(v)); }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return InAllThreeChannels(GrayOf(v)); }
-#endif
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
+    {
+        return InAllThreeChannels(GrayOf(v));
+    }
 };
 
 // Gray, then every byte raised by the bytes of Raise and lowered by those of Lower, saturating.
 struct TTintKernel {
     std::uint32_t Raise, Lower;
-    __m128i operator()(__m128i v) const
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
     {
-        const __m128i gray = InAllThreeChannels(GrayOf(v));
-        return _mm_subs_epu8(_mm_adds_epu8(gray, _mm_set1_epi32(int(Raise))), _mm_set1_epi32(int(Lower)));
+        return V::SubSaturatedU8(V::AddSaturatedU8(InAllThreeChannels(GrayOf(v)), V::Fill32(Raise)), V::Fill32(Lower));
     }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const
-    {
-        const __m256i gray = InAllThreeChannels(GrayOf(v));
-        return _mm256_subs_epu8(_mm256_adds_epu8(gray, _mm256_set1_epi32(int(Raise))), _mm256_set1_epi32(int(Lower)));
-    }
-#endif
 };
 
 // Blue, green and red scaled by Blue / 255, Green / 255 and Red / 255.
 struct TScaleKernel {
-    short Blue, Green, Red;
-    __m128i operator()(__m128i v) const
+    std::uint16_t Blue, Green, Red;
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
     {
-        return ScaledChannels(v, _mm_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0));
+        const V factors = V::Repeat16(Blue, Green, Red, 0);
+        return V::Narrow(ScaledLanes(V::WidenLow(v), factors), ScaledLanes(V::WidenHigh(v), factors));
     }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const
-    {
-        return ScaledChannels(v, _mm256_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0,  //
-                                                   Blue, Green, Red, 0, Blue, Green, Red, 0));
-    }
-#endif
 };
 #else
 using TGrayKernel = std::nullptr_t;
@@ -160,7 +119,7 @@ struct TTintKernel {
     std::uint32_t Raise, Lower;
 };
 struct TScaleKernel {
-    short Blue, Green, Red;
+    std::uint16_t Blue, Green, Red;
 };
 #endif
 
@@ -369,7 +328,7 @@ void Colorize(Bitmap &picture, QColor tint)
     const auto scaleBy = [](int t) { return TableOf([t](int v) { return std::uint8_t(Div(t * v, 255)); }); };
     const QColor rgb = tint.toRgb();
     const ByteTable blue = scaleBy(rgb.blue()), green = scaleBy(rgb.green()), red = scaleBy(rgb.red());
-    const TScaleKernel kernel{short(rgb.blue()), short(rgb.green()), short(rgb.red())};
+    const TScaleKernel kernel{std::uint16_t(rgb.blue()), std::uint16_t(rgb.green()), std::uint16_t(rgb.red())};
     MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, TChannelTables{blue, green, red});
 }
 
