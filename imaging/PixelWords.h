@@ -265,4 +265,10 @@ void MapRowByVectors(const std::uint8_t *s, std::uint8_t *d, int w, Kernel kerne
 #endif
 }
 
+// The row conversions of a change of pixel format, w pixels each: pixels keep blue, green and
+// red. Narrowing (four bytes to three) may write into the row it reads or before it; widened
+// pixels get 255 as their fourth byte.
+void NarrowRow(const std::uint8_t *s, std::uint8_t *d, int w);
+void WidenRow(const std::uint8_t *s, std::uint8_t *d, int w);
+
 }  // namespace lmk::pixelwords

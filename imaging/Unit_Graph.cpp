@@ -122,12 +122,7 @@ public:
         const std::size_t bytes = std::size_t(FPicture.Width()) * 3;
         std::uint8_t *row = FRing.data() + std::size_t(y % 3) * bytes;
         if (FConverted[y % 3] != y) {
-            const std::uint8_t *s = FPicture.ScanLine(y);
-            for (std::size_t i = 0, j = 0; i < bytes; i += 3, j += 4) {
-                row[i] = s[j];
-                row[i + 1] = s[j + 1];
-                row[i + 2] = s[j + 2];
-            }
+            pixelwords::NarrowRow(FPicture.ScanLine(y), row, FPicture.Width());
             FConverted[y % 3] = y;
         }
         return row;
@@ -139,16 +134,77 @@ private:
     int FConverted[3] = {-1, -1, -1};
 };
 
+// The sharpening's weights split for 16-bit lanes: the centre weight as whole multiples of
+// 2^16 and the rest (the neighbour weight, at most 0.8 * 2^16, is all rest).
+struct TSharpenWeights {
+    int Centre, Neighbour;
+    std::uint16_t CentreWhole() const { return std::uint16_t(Centre >> kFixedShift); }
+    std::uint16_t CentreRest() const { return std::uint16_t(Centre & (kFixedOne - 1)); }
+};
+
+#if defined(__SSE2__)
+// (a * w + 32767) >> 16 in 16-bit lanes, for a and w below 2^16: the high half of the product
+// plus the carry of the low half's rounding. avg(lo, 32766) = (lo + 32767) >> 1 reaches 2^15
+// exactly when lo + 32767 carries into the high half.
+template <class V>
+LMK_LANES_INLINE V RoundedProduct(V a, V w)
+{
+    const V carry = V::template ShiftRight16<15>(V::AverageU16(V::MulLow16(a, w), V::Fill16(kFixedHalfBelow - 1)));
+    return V::Add16(V::MulHighU16(a, w), carry);
+}
+
+// The sharpened 16-bit lanes of a vector's bytes: centre * whole + ((centre * rest + 32767) >> 16)
+// is (centre * weight + 32767) >> 16 exactly, and the difference fits a signed 16-bit lane.
+template <class V>
+LMK_LANES_INLINE V SharpenedLanes(V up, V left, V centre, V right, V down, const TSharpenWeights &w)
+{
+    const V sum = V::Add16(V::Add16(V::Add16(up, left), V::Add16(centre, right)), down);
+    const V weighted = V::Add16(V::MulLow16(centre, V::Fill16(w.CentreWhole())), RoundedProduct(centre, V::Fill16(w.CentreRest())));
+    return V::Sub16(weighted, RoundedProduct(sum, V::Fill16(std::uint16_t(w.Neighbour))));
+}
+
+// Bytes i, i + 1, ... of a sharpened row, a vector at a time as far as the loads stay inside the
+// row; gives the first byte left to do.
+template <class V>
+LMK_LANES_INLINE std::size_t SharpenBytes(const std::uint8_t *up, const std::uint8_t *centre, const std::uint8_t *down,
+                                          std::uint8_t *out, std::size_t i, std::size_t bytes, const TSharpenWeights &w)
+{
+    for (; i + V::kBytes + 3 <= bytes; i += V::kBytes) {
+        const V u = V::Load(up + i), l = V::Load(centre + i - 3), c = V::Load(centre + i), r = V::Load(centre + i + 3),
+                d = V::Load(down + i);
+        V::Store(out + i, V::Narrow(SharpenedLanes(V::WidenLow(u), V::WidenLow(l), V::WidenLow(c), V::WidenLow(r), V::WidenLow(d), w),
+                                    SharpenedLanes(V::WidenHigh(u), V::WidenHigh(l), V::WidenHigh(c), V::WidenHigh(r), V::WidenHigh(d), w)));
+    }
+    return i;
+}
+#endif
+
+#if defined(LMK_WIDE_VECTORS)
+LMK_AVX2 std::size_t SharpenBytesWide(const std::uint8_t *up, const std::uint8_t *centre, const std::uint8_t *down,
+                                      std::uint8_t *out, std::size_t bytes, const TSharpenWeights &w)
+{
+    return SharpenBytes<pixelwords::Vec256>(up, centre, down, out, 3, bytes, w);
+}
+#endif
+
 // One sharpened row: bytes 3 ... bytes - 4 (every channel of the inner pixels) of `out` from
 // the source rows above, at and below.
 void SharpenRow(const std::uint8_t *__restrict up, const std::uint8_t *__restrict centre,
                 const std::uint8_t *__restrict down, std::uint8_t *__restrict out, std::size_t bytes,
-                int centreWeight, int neighbourWeight)
+                const TSharpenWeights &w)
 {
-    for (std::size_t i = 3; i + 3 < bytes; ++i) {
+    std::size_t i = 3;
+#if defined(LMK_WIDE_VECTORS)
+    if (pixelwords::WideVectors())
+        i = SharpenBytesWide(up, centre, down, out, bytes, w);
+#endif
+#if defined(__SSE2__)
+    i = SharpenBytes<pixelwords::Vec128>(up, centre, down, out, i, bytes, w);
+#endif
+    for (; i + 3 < bytes; ++i) {
         const int sum = up[i] + centre[i - 3] + centre[i] + centre[i + 3] + down[i];
-        const int v = ((centreWeight * centre[i] + kFixedHalfBelow) >> kFixedShift) -
-                      ((neighbourWeight * sum + kFixedHalfBelow) >> kFixedShift);
+        const int v = ((w.Centre * centre[i] + kFixedHalfBelow) >> kFixedShift) -
+                      ((w.Neighbour * sum + kFixedHalfBelow) >> kFixedShift);
         out[i] = Clamp(v);
     }
 }
@@ -440,8 +496,7 @@ void Sharpen(Bitmap &picture, float strength)
     if (!(strength >= kSharpenMin && strength <= kSharpenMax))  // also refuses NaN
         return;
     const float k = (strength - 1.0f) / 5.0f;
-    const int neighbourWeight = Round(double(k) * kFixedOne);
-    const int centreWeight = Round(double(strength) * kFixedOne);
+    const TSharpenWeights weights{Round(double(strength) * kFixedOne), Round(double(k) * kFixedOne)};
 
     // Reading the source in either format and writing a 24-bit result sets the format and
     // filters in one pass.
@@ -452,7 +507,7 @@ void Sharpen(Bitmap &picture, float strength)
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t *centre = source.Row(y);
         std::uint8_t *out = result.ScanLine(y);
-        SharpenRow(source.Row(y - 1), centre, source.Row(y + 1), out, bytes, centreWeight, neighbourWeight);
+        SharpenRow(source.Row(y - 1), centre, source.Row(y + 1), out, bytes, weights);
         std::memcpy(out, centre, 3);
         std::memcpy(out + bytes - 3, centre + bytes - 3, 3);
     }
