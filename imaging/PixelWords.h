@@ -80,7 +80,9 @@ void MapRow(const std::uint8_t *s, std::uint8_t *d, int x, int w, Map map)
 // narrows again gets its bytes back in their order at either width.
 //
 // A kernel template must be LMK_LANES_INLINE: inlined into the eight-pixel loop, which is
-// compiled for AVX2, its Vec256 operations are compiled for AVX2 as well.
+// compiled for AVX2, its Vec256 operations are compiled for AVX2 as well. For the same reason a
+// kernel holds no lambda: a lambda's body is a function of its own, compiled without AVX2, and
+// would pass Vec256 values to the AVX2 operations under another calling convention.
 #define LMK_LANES_INLINE [[gnu::always_inline]] inline
 
 struct Vec128 {
@@ -115,6 +117,19 @@ struct Vec128 {
     static Vec128 WidenHigh(Vec128 a) { return {_mm_unpackhi_epi8(a.v, _mm_setzero_si128())}; }
     // The inverse of the two, each signed 16-bit lane limited to 0 ... 255.
     static Vec128 Narrow(Vec128 low, Vec128 high) { return {_mm_packus_epi16(low.v, high.v)}; }
+    // The 16-bit lanes of two vectors that hold consecutive values, as bytes in that order, each
+    // limited to 0 ... 255.
+    static Vec128 NarrowInOrder(Vec128 first, Vec128 second) { return Narrow(first, second); }
+    // The lower and upper four 16-bit lanes of each 128-bit half of a and b, interleaved (a0 b0
+    // a1 b1 ...); MulAddPairs16 then multiplies each such pair by a pair of 16-bit weights (the
+    // lower weight for a) and adds the two products into a 32-bit lane.
+    static Vec128 InterleaveLow16(Vec128 a, Vec128 b) { return {_mm_unpacklo_epi16(a.v, b.v)}; }
+    static Vec128 InterleaveHigh16(Vec128 a, Vec128 b) { return {_mm_unpackhi_epi16(a.v, b.v)}; }
+    static Vec128 MulAddPairs16(Vec128 a, Vec128 weights) { return {_mm_madd_epi16(a.v, weights.v)}; }
+    template <int N> static Vec128 ShiftRightSigned32(Vec128 a) { return {_mm_srai_epi32(a.v, N)}; }
+    // The inverse of the interleaving: the 32-bit lanes of the lower and upper halves as signed
+    // 16-bit lanes in their order, limited to -32768 ... 32767.
+    static Vec128 Narrow32(Vec128 low, Vec128 high) { return {_mm_packs_epi32(low.v, high.v)}; }
 
     // Four pixels in the word layout above (three-byte pixels get X = 0). Three-byte pixels are
     // unpacked from 12 bytes (the load reads 16) and packed back into exactly 12.
@@ -185,6 +200,16 @@ struct Vec256 {
     LMK_AVX2 static Vec256 WidenLow(Vec256 a) { return {_mm256_unpacklo_epi8(a.v, _mm256_setzero_si256())}; }
     LMK_AVX2 static Vec256 WidenHigh(Vec256 a) { return {_mm256_unpackhi_epi8(a.v, _mm256_setzero_si256())}; }
     LMK_AVX2 static Vec256 Narrow(Vec256 low, Vec256 high) { return {_mm256_packus_epi16(low.v, high.v)}; }
+    // Narrow works within each 128-bit half; the halves' 64-bit quarters are put back in order.
+    LMK_AVX2 static Vec256 NarrowInOrder(Vec256 first, Vec256 second)
+    {
+        return {_mm256_permute4x64_epi64(_mm256_packus_epi16(first.v, second.v), 0xD8)};
+    }
+    LMK_AVX2 static Vec256 InterleaveLow16(Vec256 a, Vec256 b) { return {_mm256_unpacklo_epi16(a.v, b.v)}; }
+    LMK_AVX2 static Vec256 InterleaveHigh16(Vec256 a, Vec256 b) { return {_mm256_unpackhi_epi16(a.v, b.v)}; }
+    LMK_AVX2 static Vec256 MulAddPairs16(Vec256 a, Vec256 weights) { return {_mm256_madd_epi16(a.v, weights.v)}; }
+    template <int N> LMK_AVX2 static Vec256 ShiftRightSigned32(Vec256 a) { return {_mm256_srai_epi32(a.v, N)}; }
+    LMK_AVX2 static Vec256 Narrow32(Vec256 low, Vec256 high) { return {_mm256_packs_epi32(low.v, high.v)}; }
 
     // Eight pixels; three-byte pixels are spread from 24 bytes (the loads read 28) and packed
     // back into exactly 24.

@@ -2,6 +2,7 @@
 #include "imaging/Resample.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -227,36 +228,97 @@ inline void WeightedSum(const std::uint8_t *p, const std::int16_t *w, int taps, 
             acc[c] += p[c] * w[k];
 }
 
+#if defined(__SSE2__)
+// Bytes i, i + 1, ... of one output row of the vertical pass, a vector's worth at a time: the
+// intermediate rows `rows` (2 * pairs of them) weighted by the 16-bit weight pairs `weights`
+// (the lower one for the first row of a pair), rounded, shifted, limited to 0 ... 255 and
+// or-ed with `fill`. The sums are exact 32-bit sums, as in the scalar loop. Gives the first
+// value left to do.
+template <class V>
+LMK_LANES_INLINE std::size_t VerticalBytes(const std::int16_t *const *rows, const std::uint32_t *weights, int pairs,
+                                           std::uint8_t *out, std::size_t i, std::size_t length, std::uint32_t fill)
+{
+    constexpr std::size_t kHalf = V::kBytes / 2;  // 16-bit values per vector
+    const V half = V::Fill32(1u << (kVerticalShift - 1));
+    const V orFill = V::Fill32(fill);
+    for (; i + 2 * kHalf <= length; i += 2 * kHalf) {
+        V sums[4] = {V::Zero(), V::Zero(), V::Zero(), V::Zero()};
+        for (int k = 0; k < pairs; ++k) {
+            const auto *a = reinterpret_cast<const std::uint8_t *>(rows[2 * k] + i);
+            const auto *b = reinterpret_cast<const std::uint8_t *>(rows[2 * k + 1] + i);
+            const V w = V::Fill32(weights[k]);
+            for (int part = 0; part < 2; ++part) {
+                const V first = V::Load(a + part * V::kBytes), second = V::Load(b + part * V::kBytes);
+                sums[2 * part] = V::Add32(sums[2 * part], V::MulAddPairs16(V::InterleaveLow16(first, second), w));
+                sums[2 * part + 1] = V::Add32(sums[2 * part + 1], V::MulAddPairs16(V::InterleaveHigh16(first, second), w));
+            }
+        }
+        V values[2];
+        for (int part = 0; part < 2; ++part)
+            values[part] = V::Narrow32(V::template ShiftRightSigned32<kVerticalShift>(V::Add32(sums[2 * part], half)),
+                                       V::template ShiftRightSigned32<kVerticalShift>(V::Add32(sums[2 * part + 1], half)));
+        V::Store(out + i, V::Or(V::NarrowInOrder(values[0], values[1]), orFill));
+    }
+    return i;
+}
+#endif
+
+#if defined(LMK_WIDE_VECTORS)
+LMK_AVX2 std::size_t VerticalBytesWide(const std::int16_t *const *rows, const std::uint32_t *weights, int pairs,
+                                       std::uint8_t *out, std::size_t length, std::uint32_t fill)
+{
+    return VerticalBytes<pixelwords::Vec256>(rows, weights, pairs, out, 0, length, fill);
+}
+#endif
+
 template <int SB, int DB>
 class Resampler {
 public:
     Resampler(const Bitmap &source, const QRect &sourceRect, const AxisWeights &xs, const AxisWeights &ys)
         : FSource(source), FRect(sourceRect), FXs(xs), FYs(ys), FRowLength(std::size_t(xs.Count()) * SB),
           FRing(FRowLength * std::size_t(std::max(ys.MaxTaps, 1))), FRingRow(std::size_t(std::max(ys.MaxTaps, 1)), -1),
-          FSum(FRowLength)
+          FTapRows(std::size_t(std::max(ys.MaxTaps, 1)) + 1), FPairWeights(std::size_t(std::max(ys.MaxTaps, 1) + 1) / 2),
+          FBytes(SB == DB ? 0 : FRowLength)
     {
     }
 
     void WriteRow(int output, std::uint8_t *d)
     {
-        std::fill(FSum.begin(), FSum.end(), 0);
+        // The rows and weights in pairs; an odd last row is paired with itself at weight 0.
         const std::int16_t *w = FYs.WeightsOf(output);
         const int first = FYs.First[std::size_t(output)];
-        for (int k = 0; k < FYs.Taps[std::size_t(output)]; ++k) {
-            const std::int16_t *mid = Row(first + k);
-            const std::int32_t weight = w[k];
-            std::int32_t *sum = FSum.data();
-            for (std::size_t i = 0; i < FRowLength; ++i)
-                sum[i] += mid[i] * weight;
+        const int taps = FYs.Taps[std::size_t(output)];
+        for (int k = 0; k < taps; ++k)
+            FTapRows[std::size_t(k)] = Row(first + k);
+        FTapRows[std::size_t(taps)] = FTapRows[std::size_t(taps - 1)];
+        const int pairs = (taps + 1) / 2;
+        for (int k = 0; k < pairs; ++k) {
+            const std::int16_t upper = 2 * k + 1 < taps ? w[2 * k + 1] : std::int16_t(0);
+            FPairWeights[std::size_t(k)] = std::uint16_t(w[2 * k]) | std::uint32_t(std::uint16_t(upper)) << 16;
         }
+        // Same pixel sizes: straight into the target, the fourth byte set to 255 on the way;
+        // otherwise through a row of the source's size and the format change's row conversion.
+        std::uint8_t *bytes = SB == DB ? d : FBytes.data();
+        constexpr std::uint32_t kFill = SB == 4 && DB == 4 ? 0xFF000000u : 0;
+        std::size_t i = 0;
+#if defined(LMK_WIDE_VECTORS)
+        if (pixelwords::WideVectors())
+            i = VerticalBytesWide(FTapRows.data(), FPairWeights.data(), pairs, bytes, FRowLength, kFill);
+#endif
+#if defined(__SSE2__)
+        i = VerticalBytes<pixelwords::Vec128>(FTapRows.data(), FPairWeights.data(), pairs, bytes, i, FRowLength, kFill);
+#endif
         constexpr std::int32_t half = 1 << (kVerticalShift - 1);
-        const std::int32_t *sum = FSum.data();
-        for (int x = 0; x < FXs.Count(); ++x, sum += SB, d += DB) {
-            for (int c = 0; c < 3; ++c)
-                d[c] = Clamp((sum[c] + half) >> kVerticalShift);
-            if constexpr (DB == 4)
-                d[3] = 255;
+        for (; i < FRowLength; ++i) {
+            std::int32_t sum = 0;
+            for (int k = 0; k < taps; ++k)
+                sum += FTapRows[std::size_t(k)][i] * std::int32_t(w[k]);
+            bytes[i] = kFill != 0 && i % 4 == 3 ? 255 : Clamp((sum + half) >> kVerticalShift);
         }
+        if constexpr (SB == 4 && DB == 3)
+            pixelwords::NarrowRow(bytes, d, FXs.Count());
+        else if constexpr (SB == 3 && DB == 4)
+            pixelwords::WidenRow(bytes, d, FXs.Count());
     }
 
 private:
@@ -294,7 +356,9 @@ private:
     const std::size_t FRowLength;
     std::vector<std::int16_t> FRing;
     std::vector<int> FRingRow;
-    std::vector<std::int32_t> FSum;
+    std::vector<const std::int16_t *> FTapRows;
+    std::vector<std::uint32_t> FPairWeights;
+    std::vector<std::uint8_t> FBytes;
 };
 
 template <int SB, int DB>
