@@ -194,16 +194,18 @@ void CopyRows(const Bitmap &source, const QRect &sourceRect, Bitmap &target, QPo
     }
 }
 
-// acc[c] := sum over k < taps of p[k * SB + c] * w[k], for the channels of one output pixel.
+// mid[c] := the channels of one output pixel of the horizontal pass: the sum over k < taps of
+// p[k * SB + c] * w[k], rounded, shifted to kMidBits fraction bits and limited to 0 ... kMidMax.
 template <int SB>
-inline void WeightedSum(const std::uint8_t *p, const std::int16_t *w, int taps, std::int32_t *acc)
+inline void FilterPixel(const std::uint8_t *p, const std::int16_t *w, int taps, std::int16_t *mid)
 {
+    constexpr std::int32_t half = 1 << (kHorizontalShift - 1);
 #if defined(__SSE2__)
     if constexpr (SB == 4) {
         // Two source pixels per step: their channels interleaved as 16-bit pairs, multiplied by
         // the pair of weights and added pairwise (pmaddwd), give the four channel sums at once.
         const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
+        __m128i sum = _mm_set1_epi32(half);
         int k = 0;
         for (; k + 1 < taps; k += 2) {
             std::uint64_t two;
@@ -219,13 +221,19 @@ inline void WeightedSum(const std::uint8_t *p, const std::int16_t *w, int taps, 
             const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(one)), zero), zero);
             sum = _mm_add_epi32(sum, _mm_madd_epi16(wide, _mm_set1_epi32(std::uint16_t(w[k]))));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(acc), sum);
+        // Saturating to 16 bits first changes nothing that the limits below would keep.
+        const __m128i shifted = _mm_packs_epi32(_mm_srai_epi32(sum, kHorizontalShift), zero);
+        const __m128i limited = _mm_min_epi16(_mm_max_epi16(shifted, zero), _mm_set1_epi16(kMidMax));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mid), limited);
         return;
     }
 #endif
+    std::int32_t acc[SB] = {};
     for (int k = 0; k < taps; ++k, p += SB)
         for (int c = 0; c < SB; ++c)
             acc[c] += p[c] * w[k];
+    for (int c = 0; c < SB; ++c)
+        mid[c] = std::int16_t(std::clamp((acc[c] + half) >> kHorizontalShift, 0, kMidMax));
 }
 
 #if defined(__SSE2__)
@@ -338,15 +346,8 @@ private:
     void FilterRow(int row, std::int16_t *mid) const
     {
         const std::uint8_t *s = FSource.ScanLine(FRect.y() + row) + std::ptrdiff_t(FRect.x()) * SB;
-        constexpr std::int32_t half = 1 << (kHorizontalShift - 1);
-        for (int x = 0; x < FXs.Count(); ++x, mid += SB) {
-            const std::uint8_t *p = s + std::ptrdiff_t(FXs.First[std::size_t(x)]) * SB;
-            const std::int16_t *w = FXs.WeightsOf(x);
-            std::int32_t acc[4] = {};
-            WeightedSum<SB>(p, w, FXs.Taps[std::size_t(x)], acc);
-            for (int c = 0; c < SB; ++c)
-                mid[c] = std::int16_t(std::clamp((acc[c] + half) >> kHorizontalShift, 0, kMidMax));
-        }
+        for (int x = 0; x < FXs.Count(); ++x, mid += SB)
+            FilterPixel<SB>(s + std::ptrdiff_t(FXs.First[std::size_t(x)]) * SB, FXs.WeightsOf(x), FXs.Taps[std::size_t(x)], mid);
     }
 
     const Bitmap &FSource;
