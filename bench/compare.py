@@ -2,9 +2,13 @@
 """The timing half of bench/compare.sh: reads the table of operations on standard input and
 prints one line per operation.
 
-The machine's speed drifts (other work, clock changes, caches): timing all of our operations
-first and all peers afterwards lets a line's ratio swing with it. So each operation is timed in
-rounds, and in each round once for us and then once for each peer, close together; each round
+Times are processor times (user and system) of the one thread each program works in, not
+wall-clock times: on a machine shared with other work a program waits for the processor for as
+long again as it computes, and that wait says nothing about the program.
+
+The machine's speed still drifts (other work sharing the caches, clock changes): timing all of
+our operations first and all peers afterwards lets a line's ratio swing with it. So each
+operation is timed in rounds, and in each round once for us and then once for each peer, close together; each round
 gives one ratio ours / peer. A line shows the median of our times, the best peer's median time,
 the median of the ratios against that peer and their spread (smallest and largest ratio). The
 best peer is the fastest one: the one with the largest median ratio.
@@ -18,6 +22,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -45,18 +50,24 @@ def fill(text, source):
     return text.replace("{JPG}", JPG).replace("{IN}", source).replace("{OUT}", OUT).replace("{WORK}", work)
 
 
-def wall_ms(argv):
-    start = time.perf_counter()
+def children_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def command_ms(argv):
+    """The processor time of running a command, in milliseconds."""
+    start = children_seconds()
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return (time.perf_counter() - start) * 1000
+    return (children_seconds() - start) * 1000
 
 
 def vips(args):
-    return wall_ms(["vips"] + fill(args, IN_V).split())
+    return command_ms(["vips"] + fill(args, IN_V).split())
 
 
 def magick(args):
-    return wall_ms(["convert", "-limit", "thread", "1"] + fill(args, IN_MPC).split())
+    return command_ms(["convert", "-limit", "thread", "1"] + fill(args, IN_MPC).split())
 
 
 def vips_baseline(kind):
@@ -75,7 +86,7 @@ def lumikon(program, benchmark):
                          check=True, capture_output=True, text=True,
                          env=dict(os.environ, LUMIKON_BENCH_PHOTO=JPG)).stdout
     results = json.loads(out)["benchmarks"]
-    return results[0]["real_time"] if results else None  # the benchmarks report milliseconds
+    return results[0]["cpu_time"] if results else None  # the benchmarks report milliseconds
 
 
 # The in-process peers, one thread each, and what their statements use.
@@ -118,11 +129,11 @@ scope = {"Image": Image, "ImageEnhance": ImageEnhance, "ImageFilter": ImageFilte
 
 def in_process(code):
     """The mean time of one evaluation of `code` in milliseconds."""
-    count, start = 0, time.perf_counter()
+    count, start = 0, time.process_time()
     while True:
         eval(code, scope)
         count += 1
-        elapsed = time.perf_counter() - start
+        elapsed = time.process_time() - start
         if elapsed >= MIN_SECONDS:
             return elapsed * 1000 / count
 
@@ -141,7 +152,7 @@ def peers_of(kind, pil, ocv, vip, mag, other, benchmark):
     if mag != "-":
         peers["magick"] = lambda: max(magick(mag) - magick_baseline("{JPG}" in mag), 0.1)
     if other != "-":
-        peers[other.split()[0]] = lambda: wall_ms(fill(other, JPG).split())
+        peers[other.split()[0]] = lambda: command_ms(fill(other, JPG).split())
     return peers
 
 

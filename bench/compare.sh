@@ -4,9 +4,9 @@
 # for decoding) on one 6000 x 4000 photo, every program held to one thread, and prints one line
 # per operation:
 #     name ours_ms best_peer peer_ms ratio spread      (ratio = ours / best peer)
-# A peer without the operation is left out of its line. The machine's speed drifts, so the
-# operation is timed for us and for each peer in turn, round after round, and the ratio is the
-# median of the rounds' ratios (bench/compare.py says how). The programs' own start-up and the
+# A peer without the operation is left out of its line. Times are processor times, and the
+# machine's speed drifts, so the operation is timed for us and for each peer in turn, round after
+# round, and the ratio is the median of the rounds' ratios (bench/compare.py says why and how). The programs' own start-up and the
 # loading of their input are measured in the same round and taken off. Then the peak memory of
 # opening the photo.
 #
