@@ -408,16 +408,17 @@ Bitmap ResizedPart(const Bitmap &picture, int width, int height, const QRect &pa
     return result;
 }
 
-Bitmap QuarterTurned(const Bitmap &picture, int kind)
+Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind)
 {
-    if (kind != 0 && kind != 1)
+    if (kind != RotateFlipKind::TurnRight && kind != RotateFlipKind::TurnLeft)
         throw std::invalid_argument("QuarterTurned: unknown kind");
+    const bool clockwise = kind == RotateFlipKind::TurnRight;
     if (picture.Format() == PixelFormat::pf24bit) {
         Bitmap wide = picture;
         wide.SetFormat(PixelFormat::pf32bit);
-        return Turned(wide, kind == 0);
+        return Turned(wide, clockwise);
     }
-    return Turned(picture, kind == 0);
+    return Turned(picture, clockwise);
 }
 
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)
@@ -466,25 +467,27 @@ bool LoadPictureFile(const QString &fileName, Bitmap &picture)
     return true;
 }
 
-void RotateFlip(Bitmap &picture, int kind)
+void RotateFlip(Bitmap &picture, RotateFlipKind kind)
 {
-    if (kind < 0 || kind > 3)
-        throw std::invalid_argument("RotateFlip: unknown kind");
-    picture.SetFormat(PixelFormat::pf32bit);
     switch (kind) {
-    case 0:
+    case RotateFlipKind::TurnRight:
+        picture.SetFormat(PixelFormat::pf32bit);
         picture = Turned(picture, true);
-        break;
-    case 1:
+        return;
+    case RotateFlipKind::TurnLeft:
+        picture.SetFormat(PixelFormat::pf32bit);
         picture = Turned(picture, false);
-        break;
-    case 2:
+        return;
+    case RotateFlipKind::MirrorLeftRight:
+        picture.SetFormat(PixelFormat::pf32bit);
         MirrorLeftRight(picture);
-        break;
-    case 3:
+        return;
+    case RotateFlipKind::MirrorTopBottom:
+        picture.SetFormat(PixelFormat::pf32bit);
         MirrorTopBottom(picture);
-        break;
+        return;
     }
+    throw std::invalid_argument("RotateFlip: unknown kind");  // a number cast to the kind
 }
 
 void Sharpen(Bitmap &picture, float strength)
