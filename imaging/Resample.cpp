@@ -10,6 +10,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace lmk {
@@ -62,22 +63,40 @@ RealWeights AreaWeights(int j, double scale, int sourceLength)
     return r;
 }
 
-RealWeights KernelWeights(int j, double scale, int sourceLength, ResampleKernel kernel, bool prefilter)
+// A kernel of the resampler: its weight function and the distance from the centre beyond
+// which its weights are 0.
+struct KernelShape {
+    double (*Weight)(double);
+    double Support;
+};
+
+template <const KernelShape &Shape>
+RealWeights KernelWeights(int j, double scale, int sourceLength, bool prefilter)
 {
-    const bool cubic = kernel == ResampleKernel::CatmullRom;
     const double widen = prefilter ? std::max(scale, 1.0) : 1.0;
-    const double support = (cubic ? 2.0 : 1.0) * widen;
+    const double support = Shape.Support * widen;
     const double centre = (j + 0.5) * scale;
     const int first = std::max(0, int(std::floor(centre - support)));
     const int end = std::min(sourceLength, int(std::ceil(centre + support)));
     RealWeights r;
     r.First = first;
-    for (int i = first; i < end; ++i) {
-        const double x = (i + 0.5 - centre) / widen;
-        r.W.push_back(cubic ? CatmullRomWeight(x) : TriangleWeight(x));
-    }
+    for (int i = first; i < end; ++i)
+        r.W.push_back(Shape.Weight((i + 0.5 - centre) / widen));
     return r;
 }
+
+RealWeights AreaWeightsOf(int j, double scale, int sourceLength, bool) { return AreaWeights(j, scale, sourceLength); }
+
+constexpr KernelShape kTriangle{TriangleWeight, 1.0};
+constexpr KernelShape kCatmullRom{CatmullRomWeight, 2.0};
+
+// The contributions of output j for each ResampleKernel, in the order of its values.
+using Contributions = RealWeights (*)(int j, double scale, int sourceLength, bool prefilter);
+constexpr Contributions kKernels[] = {
+    AreaWeightsOf,                  // ResampleKernel::Area
+    KernelWeights<kTriangle>,       // ResampleKernel::Triangle
+    KernelWeights<kCatmullRom>,     // ResampleKernel::CatmullRom
+};
 
 // Normalises to kWeightOne exactly (the rounding remainder goes to the largest weight, so a
 // flat colour stays flat) and drops zero weights at both ends.
@@ -121,6 +140,9 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
 {
     if (sourceLength <= 0 || destLength <= 0 || count < 0 || firstOutput < 0 || firstOutput + count > destLength)
         throw std::invalid_argument("MakeAxisWeights: axis out of range");
+    if (std::size_t(kernel) >= std::size(kKernels))
+        throw std::invalid_argument("MakeAxisWeights: unknown kernel");
+    const Contributions contributions = kKernels[std::size_t(kernel)];
     const double scale = double(sourceLength) / destLength;
     std::vector<std::vector<std::int16_t>> rows(static_cast<std::size_t>(count));
     AxisWeights axis;
@@ -128,9 +150,7 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
     axis.Taps.resize(std::size_t(count));
     for (int k = 0; k < count; ++k) {
         const int j = firstOutput + k;
-        const RealWeights real = kernel == ResampleKernel::Area
-                                     ? AreaWeights(j, scale, sourceLength)
-                                     : KernelWeights(j, scale, sourceLength, kernel, prefilter);
+        const RealWeights real = contributions(j, scale, sourceLength, prefilter);
         Quantise(real, axis.First[std::size_t(k)], rows[std::size_t(k)]);
         axis.Taps[std::size_t(k)] = int(rows[std::size_t(k)].size());
         axis.MaxTaps = std::max(axis.MaxTaps, axis.Taps[std::size_t(k)]);

@@ -25,9 +25,9 @@ constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 enum class ResampleKernel {
-    Area,        // each output is the exact area-weighted mean of the source it covers
-    Triangle,    // bilinear
-    CatmullRom,  // bicubic, Keys' kernel with a = -0.5
+    Area = 0,        // each output is the exact area-weighted mean of the source it covers
+    Triangle = 1,    // bilinear
+    CatmullRom = 2,  // bicubic, Keys' kernel with a = -0.5
 };
 
 // The contributions of the source to the computed outputs of one axis.
