@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,6 +25,26 @@
 #endif
 
 namespace lmk::pixelwords {
+
+// Calls body(bytes) with the pixel size 3 or 4 as a compile-time constant
+// (std::integral_constant), so that a pixel loop knows its step; the one place that turns pixel
+// sizes into code paths.
+template <class Body>
+decltype(auto) WithPixelSize(int bytes, Body &&body)
+{
+    if (bytes == 3)
+        return body(std::integral_constant<int, 3>{});
+    return body(std::integral_constant<int, 4>{});
+}
+
+// The same for a source and a target pixel size: body(fromBytes, toBytes).
+template <class Body>
+decltype(auto) WithPixelSizes(int fromBytes, int toBytes, Body &&body)
+{
+    return WithPixelSize(fromBytes, [&](auto from) {
+        return WithPixelSize(toBytes, [&](auto to) { return body(from, to); });
+    });
+}
 
 inline std::uint32_t Load32(const std::uint8_t *p)
 {

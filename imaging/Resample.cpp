@@ -164,21 +164,13 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
 
 void PixelMap::ApplyRow(std::uint8_t *p, int count, int bytesPerPixel) const
 {
-    const auto &tb = Tables[0];
-    const auto &tg = Tables[1];
-    const auto &tr = Tables[2];
-    for (int x = 0; x < count; ++x, p += bytesPerPixel) {
-        p[0] = tb[p[0]];
-        p[1] = tg[p[1]];
-        p[2] = tr[p[2]];
-    }
+    Tables.MapRow(p, p, count, bytesPerPixel, bytesPerPixel);
     if (!MixesColors())
         return;
     // Colourfulness scales each channel's distance from the pixel's grey; the tint then moves
     // red and green in opposite directions (50 levels at the ends of its range).
     const int gain = 100 + Colorfulness;
     const int tint = RedGreenTint / 2;
-    p -= std::ptrdiff_t(count) * bytesPerPixel;
     for (int x = 0; x < count; ++x, p += bytesPerPixel) {
         const int grey = (p[0] + p[1] + p[2]) / 3;
         const int b = grey + (p[0] - grey) * gain / 100;
@@ -413,14 +405,9 @@ void ResampleInto(const Bitmap &source, const QRect &sourceRect, Bitmap &target,
         throw std::invalid_argument("ResampleInto: source and target are the same picture");
     if (xs.Count() == 0 || ys.Count() == 0)
         return;
-    const bool wide = source.BytesPerPixel() == 4;
-    if (target.BytesPerPixel() == 4) {
-        wide ? Resample<4, 4>(source, sourceRect, target, targetOrigin, xs, ys, map)
-             : Resample<3, 4>(source, sourceRect, target, targetOrigin, xs, ys, map);
-    } else {
-        wide ? Resample<4, 3>(source, sourceRect, target, targetOrigin, xs, ys, map)
-             : Resample<3, 3>(source, sourceRect, target, targetOrigin, xs, ys, map);
-    }
+    pixelwords::WithPixelSizes(source.BytesPerPixel(), target.BytesPerPixel(), [&](auto from, auto to) {
+        Resample<from, to>(source, sourceRect, target, targetOrigin, xs, ys, map);
+    });
 }
 
 }  // namespace lmk

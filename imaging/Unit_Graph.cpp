@@ -2,6 +2,7 @@
 #include "imaging/Unit_Graph.h"
 
 #include "imaging/Canvas.h"
+#include "imaging/ChannelTables.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PixelWords.h"
 #include "imaging/Resample.h"
@@ -440,16 +441,10 @@ Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)
 void Brighten(Bitmap &picture, int amount)
 {
     const int offset = int(std::clamp<std::int64_t>(std::int64_t(amount) * 255 / 200, -255, 255));
-    std::array<std::uint8_t, 256> table;
+    ByteTable table;
     for (int v = 0; v < 256; ++v)
         table[std::size_t(v)] = Clamp(v + offset);
-    picture.SetFormat(PixelFormat::pf24bit);
-    const std::size_t bytes = std::size_t(picture.Width()) * 3;
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t *p = picture.ScanLine(y);
-        for (std::size_t i = 0; i < bytes; ++i)
-            p[i] = table[p[i]];
-    }
+    MapChannels(picture, PixelFormat::pf24bit, TChannelTables(table, table, table));
 }
 
 bool LoadPictureFile(const QString &fileName, Bitmap &picture)

@@ -2,6 +2,7 @@
 #include "imaging/Unit_Tone.h"
 
 #include "imaging/Canvas.h"
+#include "imaging/ChannelTables.h"
 #include "imaging/Numeric.h"
 #include "imaging/PixelWords.h"
 
@@ -22,8 +23,6 @@ namespace lmk {
 namespace {
 
 using namespace pixelwords;
-
-using ByteTable = std::array<std::uint8_t, 256>;
 
 // Red and green shares of the sepia tint per unit of amount.
 constexpr double kSepiaRedShare = 0.444;
@@ -143,25 +142,24 @@ TRows RowsOf(Bitmap &picture) { return {picture.ScanLine(0), picture.Stride(), p
 template <class Pass>
 void InFormat(Bitmap &picture, PixelFormat format, Pass &&pass)
 {
-    using Three = std::integral_constant<int, 3>;
-    using Four = std::integral_constant<int, 4>;
     const int fromBytes = picture.BytesPerPixel();
     const int toBytes = Bitmap::BytesPerPixelOf(format);
-    if (fromBytes == toBytes) {
-        const TRows rows = RowsOf(picture);
-        fromBytes == 3 ? pass(rows, rows, Three{}, Three{}) : pass(rows, rows, Four{}, Four{});
-        if (picture.Format() != format)
-            picture.SetFormat(format);  // 32 bits and device differ only in name
-    } else if (toBytes == 3) {
-        const TRows narrowed{picture.NarrowedScanLine(0), Bitmap::StrideOf(picture.Width(), format), picture.Width(),
-                             picture.Height()};
-        pass(RowsOf(picture), narrowed, Four{}, Three{});
-        picture.FinishNarrowing();
-    } else {
-        Bitmap result(picture.Width(), picture.Height(), format);
-        pass(RowsOf(picture), RowsOf(result), Three{}, Four{});
-        picture = std::move(result);
+    const TRows from = RowsOf(picture);
+    TRows to = from;
+    Bitmap widened;
+    if (toBytes < fromBytes) {
+        to = {picture.NarrowedScanLine(0), Bitmap::StrideOf(picture.Width(), format), picture.Width(), picture.Height()};
+    } else if (toBytes > fromBytes) {
+        widened = Bitmap(picture.Width(), picture.Height(), format);
+        to = RowsOf(widened);
     }
+    WithPixelSizes(fromBytes, toBytes, [&](auto f, auto t) { pass(from, to, f, t); });
+    if (toBytes < fromBytes)
+        picture.FinishNarrowing();
+    else if (toBytes > fromBytes)
+        picture = std::move(widened);
+    else
+        picture.SetFormat(format);  // 32 bits and device differ only in name
 }
 
 // Every pixel through `kernel` (four or eight pixels at a time, see MapRowByVectors) and `map`
@@ -177,50 +175,6 @@ void MapIntoByVectors(Bitmap &picture, PixelFormat format, const Kernel &kernel,
 }
 
 inline std::uint32_t SumOfChannels(std::uint32_t v) { return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF); }
-
-// A map through one table per channel (blue, green, red).
-struct TChannelTables {
-    const ByteTable &Blue, &Green, &Red;
-    std::uint32_t operator()(std::uint32_t v) const
-    {
-        return Blue[v & 0xFF] | std::uint32_t(Green[v >> 8 & 0xFF]) << 8 | std::uint32_t(Red[v >> 16 & 0xFF]) << 16;
-    }
-};
-
-// Every pixel through one table per channel, the picture ending in `format`. A 32-bit pixel
-// keeps its fourth byte, a pixel that had none gets 255.
-void MapChannels(Bitmap &picture, PixelFormat format, const ByteTable &blue, const ByteTable &green, const ByteTable &red)
-{
-    // Blue and green looked up together, as the 16-bit word they form in memory: one lookup
-    // fewer per pixel, from a table that still fits the cache.
-    std::vector<std::uint16_t> blueGreen(1 << 16);
-    for (int g = 0; g < 256; ++g)
-        for (int b = 0; b < 256; ++b)
-            blueGreen[std::size_t(g << 8 | b)] = std::uint16_t(blue[std::size_t(b)] | green[std::size_t(g)] << 8);
-    InFormat(picture, format, [&](const TRows &from, const TRows &to, auto fromBytes, auto toBytes) {
-        constexpr int FB = decltype(fromBytes)::value;
-        constexpr int TB = decltype(toBytes)::value;
-        // Locals, so that the byte stores (which may alias anything in memory) do not make
-        // the compiler fetch the tables' addresses and the width again for every pixel.
-        const std::uint16_t *const tbg = blueGreen.data();
-        const std::uint8_t *const tr = red.data();
-        const int w = from.Width();
-        for (int y = 0; y < from.Height(); ++y) {
-            const std::uint8_t *s = from.ScanLine(y);
-            std::uint8_t *d = to.ScanLine(y);
-            for (int x = 0; x < w; ++x, s += FB, d += TB) {
-                std::uint16_t bg;
-                std::memcpy(&bg, s, 2);
-                bg = tbg[bg];
-                const std::uint8_t r = tr[s[2]];
-                std::memcpy(d, &bg, 2);
-                d[2] = r;
-                if constexpr (FB == 3 && TB == 4)
-                    d[3] = 255;
-            }
-        }
-    });
-}
 
 struct ChannelRange {
     std::array<int, 3> Min{255, 255, 255};  // blue, green, red
@@ -329,12 +283,13 @@ void Colorize(Bitmap &picture, QColor tint)
     const QColor rgb = tint.toRgb();
     const ByteTable blue = scaleBy(rgb.blue()), green = scaleBy(rgb.green()), red = scaleBy(rgb.red());
     const TScaleKernel kernel{std::uint16_t(rgb.blue()), std::uint16_t(rgb.green()), std::uint16_t(rgb.red())};
-    MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, TChannelTables{blue, green, red});
+    const TChannelTables tables(blue, green, red);
+    MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, [&tables](std::uint32_t v) { return tables(v); });
 }
 
 bool AutoLevels(Bitmap &picture)
 {
-    const ChannelRange range = picture.BytesPerPixel() == 3 ? RangeOf<3>(picture) : RangeOf<4>(picture);
+    const ChannelRange range = WithPixelSize(picture.BytesPerPixel(), [&](auto bytes) { return RangeOf<bytes>(picture); });
     std::array<ByteTable, 3> tables{};
     try {
         for (std::size_t c = 0; c < 3; ++c) {
@@ -348,7 +303,7 @@ bool AutoLevels(Bitmap &picture)
         picture.SetFormat(PixelFormat::pf24bit);
         return false;  // a flat channel: no pixel has been changed
     }
-    MapChannels(picture, PixelFormat::pf24bit, tables[0], tables[1], tables[2]);
+    MapChannels(picture, PixelFormat::pf24bit, TChannelTables(tables[0], tables[1], tables[2]));
     return true;
 }
 
@@ -369,8 +324,8 @@ void AutoAdjust(Bitmap &picture)
     // the record's transfer curve (a fresh canvas reports no colourfulness to mix); the same
     // curves as tables, applied in the pass that sets 32 bits.
     const auto curve = [&](std::uint16_t gamma) { return TableOf([&](int v) { return TransferValue(adjustment, gamma, v); }); };
-    MapChannels(picture, PixelFormat::pf32bit, curve(adjustment.BlueGamma), curve(adjustment.GreenGamma),
-                curve(adjustment.RedGamma));
+    MapChannels(picture, PixelFormat::pf32bit,
+                TChannelTables(curve(adjustment.BlueGamma), curve(adjustment.GreenGamma), curve(adjustment.RedGamma)));
 }
 
 }  // namespace lmk
