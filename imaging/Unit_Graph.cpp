@@ -245,26 +245,81 @@ void KnownSums(const std::uint8_t *up, const std::uint8_t *row, const std::uint8
 }
 #endif
 
+// The chain of one row of the smoothing: from byte `begin` (a pixel's blue) to `end`, each
+// channel byte becomes average(known + its left neighbour as just smoothed), starting from the
+// given left neighbour. `average` is taken by value, so that the pixel stores cannot alias what
+// it refers to and that stays in registers.
+template <class Sum, class Average>
+void SmoothChain(std::uint8_t *row, const Sum *known, std::size_t begin, std::size_t end, const Sum (&start)[3],
+                 Average average)
+{
+    Sum left[3] = {start[0], start[1], start[2]};
+    for (std::size_t i = begin; i < end; i += 3)
+        for (std::size_t c = 0; c < 3; ++c) {
+            left[c] = average(Sum(known[i + c] + left[c]));
+            row[i + c] = std::uint8_t(left[c]);
+        }
+}
+
+// The chain through the left neighbours makes a row one long sequence of dependent steps, each
+// waiting for the table lookup of the one before. So the row's inner pixels are cut into two
+// halves that run side by side, their steps interleaved: the first half starts from its true
+// left neighbour, the second from a guess (the unsmoothed neighbour). Then the second half is
+// walked again from its true start, channel by channel, until its values meet the guessed ones:
+// from a byte on where both agree, the rest of that channel follows alike. A wrong guess
+// shrinks by the divisor (at least 8) with every step, so that walk is mostly a few pixels
+// long. (Three or more pieces would not keep their chains in the processor's registers.)
+constexpr std::size_t kShortestHalf = 16;  // pixels; shorter rows run as one chain
+
+template <class Sum, class Average>
+void SmoothRow(std::uint8_t *row, const Sum *known, std::size_t bytes, Average average)
+{
+    const std::size_t half = (bytes / 3 - 2) / 2;  // pixels in each half
+    const Sum first[3] = {row[0], row[1], row[2]};
+    if (half < kShortestHalf) {
+        SmoothChain(row, known, 3, bytes - 3, first, average);
+        return;
+    }
+    const std::size_t span = 3 * half;  // bytes of a half
+    const std::size_t second = 3 + span;  // the second half's first byte
+    // Six chains, each in a variable of its own so that all of them stay in registers.
+    Sum a0 = first[0], a1 = first[1], a2 = first[2];
+    Sum b0 = row[second - 3], b1 = row[second - 2], b2 = row[second - 1];
+    const auto step = [&](Sum &left, std::size_t k) {
+        left = average(Sum(known[k] + left));
+        row[k] = std::uint8_t(left);
+    };
+    for (std::size_t k = 3; k < second; k += 3) {
+        step(a0, k), step(a1, k + 1), step(a2, k + 2);
+        step(b0, k + span), step(b1, k + span + 1), step(b2, k + span + 2);
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        Sum v = row[second - 3 + c];
+        for (std::size_t k = second + c; k < second + span; k += 3) {
+            v = average(Sum(known[k] + v));
+            if (std::uint8_t(v) == row[k])
+                break;
+            row[k] = std::uint8_t(v);
+        }
+    }
+    const std::size_t rest = second + span;  // an odd pixel count leaves one
+    const Sum before[3] = {row[rest - 3], row[rest - 2], row[rest - 1]};
+    SmoothChain(row, known, rest, bytes - 3, before, average);
+}
+
 // One smoothing pass over the inner pixels, in place from top left to bottom right: the left
 // neighbour and the row above are already smoothed. Of each row, the sums that do not depend
-// on the pass's own progress are formed first, side by side; then a short chain per channel
-// adds the left neighbour and `average(sum)` gives the new value. `average` is taken by value,
-// so that the pixel stores cannot alias what it refers to and that stays in registers.
+// on the pass's own progress are formed first, side by side; then the chain through the left
+// neighbours adds the left neighbour and `average(sum)` gives the new value.
 template <class Sum, class Average>
 void SmoothInnerPixels(Bitmap &picture, Sum centreWeight, Average average)
 {
     const std::size_t bytes = std::size_t(picture.Width()) * 3;
-    const std::size_t last = bytes - 3;  // first byte of the last column
     std::vector<Sum> known(bytes);
     for (int y = 1; y + 1 < picture.Height(); ++y) {
         std::uint8_t *row = picture.ScanLine(y);
         KnownSums(picture.ScanLine(y - 1), row, picture.ScanLine(y + 1), known.data(), bytes, centreWeight);
-        Sum left[3] = {row[0], row[1], row[2]};  // kept in registers: it was written one step ago
-        for (std::size_t i = 3; i < last; i += 3)
-            for (std::size_t c = 0; c < 3; ++c) {
-                left[c] = average(Sum(known[i + c] + left[c]));
-                row[i + c] = std::uint8_t(left[c]);
-            }
+        SmoothRow(row, known.data(), bytes, average);
     }
 }
 

@@ -223,7 +223,13 @@ TEST(Smooth, MatchesTheFilterWrittenOutOnNoise)
     struct Case {
         int Level, CentreWeight, Width, Height;
     };
-    const Case cases[] = {{1, 6, 37, 23}, {1, 6, 64, 9}, {1, 6, 3, 4}, {0, 7, 41, 5}, {-300, 307, 37, 7}};
+    // Rows from 32 inner pixels on are smoothed in two halves side by side, the second half
+    // started from a guess and corrected: an even and an odd count of inner pixels, rows just
+    // below and at that length, and both the table and the division path.
+    const Case cases[] = {
+        {1, 6, 37, 23}, {1, 6, 64, 9}, {1, 6, 3, 4}, {0, 7, 41, 5}, {-300, 307, 37, 7},
+        {1, 6, 33, 6}, {1, 6, 34, 6}, {1, 6, 202, 6}, {1, 6, 203, 5}, {-300, 307, 151, 4},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.Level << ", " << c.Width << " x " << c.Height);
         Bitmap picture = Noise(PixelFormat::pf32bit, 23, c.Width, c.Height);
