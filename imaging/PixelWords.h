@@ -287,6 +287,7 @@ LMK_LANES_INLINE void MapRowByVector(const std::uint8_t *s, std::uint8_t *d, int
 #endif
 
 #if defined(LMK_WIDE_VECTORS)
+// The row loop compiled for AVX2: eight pixels at a time, then four, then one.
 template <int FromBytes, int ToBytes, class Kernel, class Map>
 LMK_AVX2 void MapRowByEight(const std::uint8_t *s, std::uint8_t *d, int w, Kernel kernel, Map map)
 {
