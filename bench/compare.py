@@ -8,10 +8,11 @@ long again as it computes, and that wait says nothing about the program.
 
 The machine's speed still drifts (other work sharing the caches, clock changes): timing all of
 our operations first and all peers afterwards lets a line's ratio swing with it. So each
-operation is timed in rounds, and in each round once for us and then once for each peer, close together; each round
-gives one ratio ours / peer. A line shows the median of our times, the best peer's median time,
-the median of the ratios against that peer and their spread (smallest and largest ratio). The
-best peer is the fastest one: the one with the largest median ratio.
+operation is timed in rounds, and in each round once for us and once for each peer, close
+together (every other round in the opposite order); each round gives one ratio ours / peer. A
+line shows the median of our times, the best peer's median time, the median of the ratios
+against that peer and their spread (smallest and largest ratio). The best peer is the fastest
+one: the one with the largest median ratio.
 
 Our operation is timed by lumikon_bench itself, one benchmark per call, which makes the photo
 before it starts the clock. In-process peers (Pillow, OpenCV) and our benchmark repeat an
@@ -169,13 +170,18 @@ for line in sys.stdin.read().strip().splitlines():
     for timer in peers.values():  # one untimed call each, so that no peer is timed cold
         timer()
     ours, theirs = [], {peer: [] for peer in peers}
-    for _ in range(options.runs):
-        mine = lumikon(options.bench, benchmark)
-        if mine is None:
+    for round_ in range(options.runs):
+        # Every other round runs in the opposite order, so that no program is always the one
+        # that comes after another (and finds, say, the memory the other has just freed).
+        order = [None] + list(peers)
+        for who in order if round_ % 2 == 0 else reversed(order):
+            if who is None:
+                ours.append(lumikon(options.bench, benchmark))
+            else:
+                theirs[who].append(peers[who]())
+        if ours[-1] is None:
+            ours.pop()
             break
-        ours.append(mine)
-        for peer, timer in peers.items():
-            theirs[peer].append(timer())
     if not ours:
         print(f"{name:26} {'-':>9} (benchmark {benchmark} did not run)", flush=True)
         continue
