@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Times our whole-picture operations beside Pillow, libvips and ImageMagick (and djpeg for
-# decoding) on one 6000 x 4000 photo, every program held to one thread, and prints one line per
-# operation:
-#     name ours_ms best_peer peer_ms ratio        (ratio = ours / best peer)
-# A peer without the operation is left out of its line. Times are medians of RUNS runs. The
-# programs' own start-up and the loading of their input are measured separately and taken off,
-# so each peer is timed for the operation itself. Then the peak memory of opening the photo.
+# Times our whole-picture operations beside Pillow, OpenCV, libvips and ImageMagick (and djpeg
+# for decoding) on one 6000 x 4000 photo, every program held to one thread, and prints one line
+# per operation:
+#     name ours_ms best_peer peer_ms ratio spread      (ratio = ours / best peer)
+# A peer without the operation is left out of its line. Times are processor times, and the
+# machine's speed drifts, so the operation is timed for us and for each peer in turn, round after
+# round, and the ratio is the median of the rounds' ratios (bench/compare.py says why and how). The programs' own start-up and the
+# loading of their input are measured in the same round and taken off. Then the peak memory of
+# opening the photo.
 #
 #   bench/compare.sh                 builds lumikon_bench (release) in build-bench and runs
 #   LUMIKON_BUILD=dir RUNS=7 bench/compare.sh
+#   LUMIKON_BEFORE=old/lumikon_bench bench/compare.sh
+#                                    adds an older lumikon_bench as the peer "before", timed in the
+#                                    same rounds: its ratio is the change of our speed
+#   ONLY='sharpen2|smooth1' bench/compare.sh
+#                                    only the lines whose name matches the regular expression
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +35,7 @@ BASE=/tmp
 WORK=$(mktemp -d "$BASE/lumikon-compare.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-export OMP_NUM_THREADS=1 VIPS_CONCURRENCY=1 MAGICK_THREAD_LIMIT=1 QT_QPA_PLATFORM=offscreen
+export OMP_NUM_THREADS=1 VIPS_CONCURRENCY=1 MAGICK_THREAD_LIMIT=1 OPENCV_FOR_THREADS_NUM=1 QT_QPA_PLATFORM=offscreen
 
 # The test photo: a smooth colour field with blotches and grain, JPEG quality 92.
 JPG=$WORK/photo.jpg
@@ -46,10 +53,13 @@ printf '3 3 5 0\n0 -1 0\n-1 9 -1\n0 -1 0\n' >"$WORK/sharpen.mat"
 printf '3 3 14 0\n1 1 1\n1 6 1\n1 1 1\n' >"$WORK/smooth.mat"
 
 # One line per operation, fields separated by |:
-#   name | our benchmark | vips baseline | Pillow statement | vips arguments | ImageMagick arguments | other tool
+#   name | our benchmark | vips baseline | Pillow statement | OpenCV statement | vips arguments |
+#   ImageMagick arguments | other tool
 # Placeholders of the command lines: {JPG} the photo as JPEG, {IN} the photo in the peer's own
-# fast format, {OUT} an output file name, {WORK} the folder of the inputs; Pillow statements see
-# the photo as im and the names JPG and OUT. "-" means the program has no such operation.
+# fast format, {OUT} an output file name, {WORK} the folder of the inputs. Pillow statements see
+# the photo as im; OpenCV statements see it as img (blue, green, red) and img4 (with a fourth
+# byte), the modules cv and np and the helpers of bench/compare.py; both see JPG and OUT. "-"
+# means the program has no such operation.
 # The vips baseline is what is taken off its time: "start" (its start-up) or "copy" (start-up,
 # loading {IN} and writing a picture of the same size: for results as large as the photo, which
 # vips must write while the others keep them in memory). ImageMagick's baseline is its start-up
@@ -59,125 +69,54 @@ printf '3 3 14 0\n1 1 1\n1 6 1\n1 1 1\n' >"$WORK/smooth.mat"
 # work is the same for any shape), 300 x 300 tiles for the textured covering; the shadow line
 # pastes the photo onto a larger canvas and pastes black through fading strips.
 # ImageMagick has no 12000 x 8000 line: its resource policy on this system (1 GiB pixel cache)
-# refuses a result that large.
+# refuses a result that large. OpenCV's bicubic resize has no prefilter, so it does our work only
+# when enlarging; for the shrinking lines it has no peer but the area average of the scaled copy.
+# OpenCV writes PNG at our compression level (2), so that both do the same work.
 OPS='
-decode_jpeg|BM_DecodeJpeg|start|Image.open(JPG).load()|avg {JPG}|{JPG} null:|djpeg -dct fast -nosmooth -outfile /dev/null {JPG}
-encode_jpeg_q90|BM_EncodeJpeg90|start|im.save(OUT + ".jpg", quality=90)|copy {IN} {OUT}.jpg[Q=90]|{IN} -quality 90 {OUT}.jpg|-
-write_png|BM_WritePng|start|im.save(OUT + ".png")|copy {IN} {OUT}.png|{IN} {OUT}.png|-
-resize_bicubic_3000x2000|BM_ResizeBicubic3000x2000|start|im.resize((3000, 2000), Image.Resampling.BICUBIC)|resize {IN} {OUT}.v 0.5 --kernel cubic|{IN} -filter Catrom -resize 3000x2000! null:|-
-resize_bicubic_105x78|BM_ResizeBicubic105x78|start|im.resize((105, 78), Image.Resampling.BICUBIC)|resize {IN} {OUT}.v 0.0175 --vscale 0.0195 --kernel cubic|{IN} -filter Catrom -resize 105x78! null:|-
-scaledcopy_240x270|BM_ScaledCopy240x270|start|im.resize((240, 160), Image.Resampling.BOX)|shrink {IN} {OUT}.v 25 25|{IN} -scale 240x160! null:|-
-memcpy_32bit|BM_Memcpy32|start|im.copy()|copy {IN} {OUT}.v|-|-
-rotateflip_0|BM_RotateFlip/0|copy|im.transpose(Image.Transpose.ROTATE_270)|rot {IN} {OUT}.v d90|{IN} -rotate 90 null:|-
-rotateflip_1|BM_RotateFlip/1|copy|im.transpose(Image.Transpose.ROTATE_90)|rot {IN} {OUT}.v d270|{IN} -rotate 270 null:|-
-rotateflip_2|BM_RotateFlip/2|copy|im.transpose(Image.Transpose.FLIP_LEFT_RIGHT)|flip {IN} {OUT}.v horizontal|{IN} -flop null:|-
-rotateflip_3|BM_RotateFlip/3|copy|im.transpose(Image.Transpose.FLIP_TOP_BOTTOM)|flip {IN} {OUT}.v vertical|{IN} -flip null:|-
-grayscale|BM_Grayscale|copy|im.convert("L")|colourspace {IN} {OUT}.v b-w|{IN} -colorspace Gray null:|-
-sepia|BM_Sepia|copy|Image.merge("RGB", [im.convert("L").point(lambda v: min(v + a, 255)) for a in (27, 10, 0)])|-|{IN} -sepia-tone 80% null:|-
-invert|BM_InvertColors|copy|im.point(lambda v: 255 - v)|invert {IN} {OUT}.v|{IN} -negate null:|-
-colorize|BM_Colorize|copy|im.point([v * t // 255 for t in (255, 128, 0) for v in range(256)])|-|{IN} -channel G -evaluate multiply 0.502 -channel B -evaluate set 0 +channel null:|-
-autolevels|BM_AutoLevels|copy|ImageOps.autocontrast(im)|-|{IN} -channel RGB -separate -auto-level -combine null:|-
-autoadjust|BM_AutoAdjust|copy|im.point(lambda v: min(max(int((v - 154) * 1.07 + 128), 0), 255))|-|{IN} -brightness-contrast -20x10 null:|-
-rotate3|BM_RotateBitmap3|copy|im.rotate(3, Image.Resampling.BILINEAR, expand=True, fillcolor="white")|rotate {IN} {OUT}.v 3|{IN} -background white -rotate 3 null:|-
-sharpen2|BM_Sharpen2|copy|im.filter(ImageFilter.SHARPEN)|conv {IN} {OUT}.v {WORK}/sharpen.mat --precision integer|{IN} -define convolve:scale=! -morphology Convolve 3x3:0,-1,0,-1,9,-1,0,-1,0 null:|-
-smooth1|BM_Smooth1|copy|im.filter(ImageFilter.SMOOTH)|conv {IN} {OUT}.v {WORK}/smooth.mat --precision integer|{IN} -define convolve:scale=! -morphology Convolve 3x3:1,1,1,1,6,1,1,1,1 null:|-
-adjust_picture|BM_AdjustPicture|copy|ImageEnhance.Color(ImageEnhance.Contrast(ImageEnhance.Brightness(im).enhance(1.2)).enhance(1.2)).enhance(1.5)|-|{IN} -brightness-contrast 20x20 -modulate 100,150 null:|-
-saturate200|BM_Saturate200|copy|ImageEnhance.Color(im).enhance(2.0)|-|{IN} -modulate 100,200 null:|-
-resize_bicubic_12000x8000|BM_ResizeBicubic12000x8000|copy|im.resize((12000, 8000), Image.Resampling.BICUBIC)|resize {IN} {OUT}.v 2 --kernel cubic|-|-
-print_photo_page_15x20|BM_PrintPhotoPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((2362, 1575), Image.Resampling.BOX), (50, 50))|-|-|-
-print_poster_pages_4|BM_PrintPosterPages4|start|[Image.new("RGB", (2480, 3508), "white").paste(p.crop(b)) for p in [im.transpose(Image.Transpose.ROTATE_90).resize((4960, 7440), Image.Resampling.BICUBIC).crop((0, 212, 4960, 7228))] for b in ((0, 0, 2480, 3508), (2480, 0, 4960, 3508), (0, 3508, 2480, 7016), (2480, 3508, 4960, 7016))]|-|-|-
-print_card_sheet|BM_PrintCardSheet|start|[pg.paste(c, xy) for c in [im.transpose(Image.Transpose.ROTATE_90).resize((1240, 1860), Image.Resampling.BICUBIC).crop((0, 0, 1240, 1754))] for pg in [Image.new("RGB", (2480, 3508), "white")] for xy in ((0, 0), (1240, 0), (0, 1754), (1240, 1754))]|-|-|-
-print_calendar_page|BM_PrintCalendarPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))|-|-|-
-frame_standard|BM_Frame/0|copy|ImageOps.expand(im.crop((300, 300, im.width - 301, im.height - 301)), border=(300, 300, 301, 301), fill="white")|-|-|-
-frame_ellipse|BM_Frame/1|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
-frame_polygon|BM_Frame/2|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
-frame_heart|BM_Frame/3|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
-frame_star|BM_Frame/4|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
-frame_clover|BM_Frame/5|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-
-frame_standard_texture|BM_FrameTexture/0|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], c.paste(im.crop((300, 300, im.width - 301, im.height - 301)), (300, 300)))|-|-|-
-frame_ellipse_texture|BM_FrameTexture/1|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
-frame_polygon_texture|BM_FrameTexture/2|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
-frame_heart_texture|BM_FrameTexture/3|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
-frame_star_texture|BM_FrameTexture/4|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
-frame_clover_texture|BM_FrameTexture/5|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-
-add_shadow|BM_AddShadow|copy|(n := Image.new("RGB", (im.width + 10, im.height + 10), "white"), n.paste(im, (0, 0)), n.paste((0, 0, 0), (im.width, 0, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(-90).resize((10, im.height + 10))), n.paste((0, 0, 0), (0, im.height, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(180).resize((im.width + 10, 10))))|-|-|-
+decode_jpeg|BM_DecodeJpeg|start|Image.open(JPG).load()|cv.imread(JPG)|avg {JPG}|{JPG} null:|djpeg -dct fast -nosmooth -outfile /dev/null {JPG}
+encode_jpeg_q90|BM_EncodeJpeg90|start|im.save(OUT + ".jpg", quality=90)|cv.imwrite(OUT + ".jpg", img, [cv.IMWRITE_JPEG_QUALITY, 90])|copy {IN} {OUT}.jpg[Q=90]|{IN} -quality 90 {OUT}.jpg|-
+write_png|BM_WritePng|start|im.save(OUT + ".png")|cv.imwrite(OUT + ".png", img, [cv.IMWRITE_PNG_COMPRESSION, 2])|copy {IN} {OUT}.png|{IN} {OUT}.png|-
+resize_bicubic_3000x2000|BM_ResizeBicubic3000x2000|start|im.resize((3000, 2000), Image.Resampling.BICUBIC)|-|resize {IN} {OUT}.v 0.5 --kernel cubic|{IN} -filter Catrom -resize 3000x2000! null:|-
+resize_bicubic_105x78|BM_ResizeBicubic105x78|start|im.resize((105, 78), Image.Resampling.BICUBIC)|-|resize {IN} {OUT}.v 0.0175 --vscale 0.0195 --kernel cubic|{IN} -filter Catrom -resize 105x78! null:|-
+scaledcopy_240x270|BM_ScaledCopy240x270|start|im.resize((240, 160), Image.Resampling.BOX)|cv.resize(img, (240, 160), interpolation=cv.INTER_AREA)|shrink {IN} {OUT}.v 25 25|{IN} -scale 240x160! null:|-
+memcpy_32bit|BM_Memcpy32|start|im.copy()|img4.copy()|copy {IN} {OUT}.v|-|-
+rotateflip_0|BM_RotateFlip/0|copy|im.transpose(Image.Transpose.ROTATE_270)|cv.rotate(img, cv.ROTATE_90_CLOCKWISE)|rot {IN} {OUT}.v d90|{IN} -rotate 90 null:|-
+rotateflip_1|BM_RotateFlip/1|copy|im.transpose(Image.Transpose.ROTATE_90)|cv.rotate(img, cv.ROTATE_90_COUNTERCLOCKWISE)|rot {IN} {OUT}.v d270|{IN} -rotate 270 null:|-
+rotateflip_2|BM_RotateFlip/2|copy|im.transpose(Image.Transpose.FLIP_LEFT_RIGHT)|cv.flip(img, 1)|flip {IN} {OUT}.v horizontal|{IN} -flop null:|-
+rotateflip_3|BM_RotateFlip/3|copy|im.transpose(Image.Transpose.FLIP_TOP_BOTTOM)|cv.flip(img, 0)|flip {IN} {OUT}.v vertical|{IN} -flip null:|-
+grayscale|BM_Grayscale|copy|im.convert("L")|cv.cvtColor(img, cv.COLOR_BGR2GRAY)|colourspace {IN} {OUT}.v b-w|{IN} -colorspace Gray null:|-
+sepia|BM_Sepia|copy|Image.merge("RGB", [im.convert("L").point(lambda v: min(v + a, 255)) for a in (27, 10, 0)])|-|-|{IN} -sepia-tone 80% null:|-
+invert|BM_InvertColors|copy|im.point(lambda v: 255 - v)|cv.bitwise_not(img)|invert {IN} {OUT}.v|{IN} -negate null:|-
+colorize|BM_Colorize|copy|im.point([v * t // 255 for t in (255, 128, 0) for v in range(256)])|cv.LUT(img, COLORIZE)|-|{IN} -channel G -evaluate multiply 0.502 -channel B -evaluate set 0 +channel null:|-
+autolevels|BM_AutoLevels|copy|ImageOps.autocontrast(im)|auto_levels(img)|-|{IN} -channel RGB -separate -auto-level -combine null:|-
+autoadjust|BM_AutoAdjust|copy|im.point(lambda v: min(max(int((v - 154) * 1.07 + 128), 0), 255))|cv.LUT(img, AUTOADJUST)|-|{IN} -brightness-contrast -20x10 null:|-
+rotate3|BM_RotateBitmap3|copy|im.rotate(3, Image.Resampling.BILINEAR, expand=True, fillcolor="white")|rotated(img, 3)|rotate {IN} {OUT}.v 3|{IN} -background white -rotate 3 null:|-
+sharpen2|BM_Sharpen2|copy|im.filter(ImageFilter.SHARPEN)|cv.filter2D(img, -1, SHARPEN)|conv {IN} {OUT}.v {WORK}/sharpen.mat --precision integer|{IN} -define convolve:scale=! -morphology Convolve 3x3:0,-1,0,-1,9,-1,0,-1,0 null:|-
+smooth1|BM_Smooth1|copy|im.filter(ImageFilter.SMOOTH)|cv.boxFilter(img, -1, (3, 3))|conv {IN} {OUT}.v {WORK}/smooth.mat --precision integer|{IN} -define convolve:scale=! -morphology Convolve 3x3:1,1,1,1,6,1,1,1,1 null:|-
+adjust_picture|BM_AdjustPicture|copy|ImageEnhance.Color(ImageEnhance.Contrast(ImageEnhance.Brightness(im).enhance(1.2)).enhance(1.2)).enhance(1.5)|-|-|{IN} -brightness-contrast 20x20 -modulate 100,150 null:|-
+saturate200|BM_Saturate200|copy|ImageEnhance.Color(im).enhance(2.0)|-|-|{IN} -modulate 100,200 null:|-
+resize_bicubic_12000x8000|BM_ResizeBicubic12000x8000|copy|im.resize((12000, 8000), Image.Resampling.BICUBIC)|cv.resize(img, (12000, 8000), interpolation=cv.INTER_CUBIC)|resize {IN} {OUT}.v 2 --kernel cubic|-|-
+print_photo_page_15x20|BM_PrintPhotoPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((2362, 1575), Image.Resampling.BOX), (50, 50))|-|-|-|-
+print_poster_pages_4|BM_PrintPosterPages4|start|[Image.new("RGB", (2480, 3508), "white").paste(p.crop(b)) for p in [im.transpose(Image.Transpose.ROTATE_90).resize((4960, 7440), Image.Resampling.BICUBIC).crop((0, 212, 4960, 7228))] for b in ((0, 0, 2480, 3508), (2480, 0, 4960, 3508), (0, 3508, 2480, 7016), (2480, 3508, 4960, 7016))]|-|-|-|-
+print_card_sheet|BM_PrintCardSheet|start|[pg.paste(c, xy) for c in [im.transpose(Image.Transpose.ROTATE_90).resize((1240, 1860), Image.Resampling.BICUBIC).crop((0, 0, 1240, 1754))] for pg in [Image.new("RGB", (2480, 3508), "white")] for xy in ((0, 0), (1240, 0), (0, 1754), (1240, 1754))]|-|-|-|-
+print_calendar_page|BM_PrintCalendarPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))|-|-|-|-
+frame_standard|BM_Frame/0|copy|ImageOps.expand(im.crop((300, 300, im.width - 301, im.height - 301)), border=(300, 300, 301, 301), fill="white")|-|-|-|-
+frame_ellipse|BM_Frame/1|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-|-
+frame_polygon|BM_Frame/2|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-|-
+frame_heart|BM_Frame/3|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-|-
+frame_star|BM_Frame/4|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-|-
+frame_clover|BM_Frame/5|copy|Image.composite(im, Image.new("RGB", im.size, "white"), Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST))|-|-|-|-
+frame_standard_texture|BM_FrameTexture/0|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], c.paste(im.crop((300, 300, im.width - 301, im.height - 301)), (300, 300)))|-|-|-|-
+frame_ellipse_texture|BM_FrameTexture/1|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-|-
+frame_polygon_texture|BM_FrameTexture/2|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-|-
+frame_heart_texture|BM_FrameTexture/3|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-|-
+frame_star_texture|BM_FrameTexture/4|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-|-
+frame_clover_texture|BM_FrameTexture/5|copy|(t := im.crop((0, 0, 300, 300)), c := Image.new("RGB", im.size), [c.paste(t, (x, y)) for y in range(0, im.height, 300) for x in range(0, im.width, 300)], Image.composite(im, c, Image.radial_gradient("L").resize((500, 500)).point(lambda v: 255 if v < 118 else 0).resize(im.size, Image.Resampling.NEAREST)))|-|-|-|-
+add_shadow|BM_AddShadow|copy|(n := Image.new("RGB", (im.width + 10, im.height + 10), "white"), n.paste(im, (0, 0)), n.paste((0, 0, 0), (im.width, 0, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(-90).resize((10, im.height + 10))), n.paste((0, 0, 0), (0, im.height, im.width + 10, im.height + 10), Image.linear_gradient("L").rotate(180).resize((im.width + 10, 10))))|-|-|-|-
 '
 
-# Our side: all benchmarks of the table in one run of lumikon_bench.
-FILTER=$(awk -F'|' 'NF > 1 { printf "%s%s", sep, $2; sep = "|" }' <<<"$OPS")
-LUMIKON_BENCH_PHOTO=$JPG "$BENCH" --benchmark_filter="^($FILTER)\$" --benchmark_repetitions="$RUNS" \
-  --benchmark_report_aggregates_only=true --benchmark_format=json >"$WORK/ours.json" 2>/dev/null
-
-/usr/bin/python3 - "$WORK" "$RUNS" "$OPS" <<'PY'
-import json, os, statistics, subprocess, sys, time
-
-work, runs, ops = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-JPG, IN_V, IN_MPC, OUT = f"{work}/photo.jpg", f"{work}/photo.v", f"{work}/photo.mpc", f"{work}/out"
-
-ours = {}
-for b in json.load(open(f"{work}/ours.json"))["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        ours[b["run_name"]] = b["real_time"]  # milliseconds
-
-def fill(text, source):
-    return text.replace("{JPG}", JPG).replace("{IN}", source).replace("{OUT}", OUT).replace("{WORK}", work)
-
-def wall_ms(argv):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times)
-
-def vips(args):
-    return wall_ms(["vips"] + fill(args, IN_V).split())
-
-def magick(args):
-    return wall_ms(["convert", "-limit", "thread", "1"] + fill(args, IN_MPC).split())
-
-baseline_cache = {}
-def baseline(kind, tool):
-    key = (kind, tool)
-    if key not in baseline_cache:
-        if tool == "vips":
-            baseline_cache[key] = vips({"start": f"avg {work}/tiny.v", "copy": "copy {IN} {OUT}.v"}[kind])
-        else:
-            baseline_cache[key] = magick(f"{work}/tiny.ppm null:" if kind == "decode" else "{IN} null:")
-    return baseline_cache[key]
-
-from PIL import Image, ImageEnhance, ImageFilter, ImageOps
-photo = Image.open(JPG)
-photo.load()
-def pillow(statement):
-    code = compile(statement, "<op>", "eval")
-    scope = {"Image": Image, "ImageEnhance": ImageEnhance, "ImageFilter": ImageFilter, "ImageOps": ImageOps, "im": photo, "JPG": JPG, "OUT": OUT}
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        eval(code, scope)
-        times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times)
-
-print(f"{'name':26} {'ours_ms':>9} {'best_peer':>10} {'peer_ms':>9} {'ratio':>6}")
-for line in ops.strip().splitlines():
-    name, bench, kind, pil, vip, mag, other = line.split("|")
-    peers = {}
-    if pil != "-":
-        peers["pillow"] = pillow(pil)
-    if vip != "-":
-        peers["vips"] = max(vips(vip) - baseline(kind, "vips"), 0.1)
-    if mag != "-":
-        peers["magick"] = max(magick(mag) - baseline("decode" if "{JPG}" in mag else "input", "magick"), 0.1)
-    if other != "-":
-        peers[other.split()[0]] = wall_ms(fill(other, JPG).split())
-    mine = ours.get(bench)
-    if mine is None:
-        print(f"{name:26} {'-':>9} (benchmark {bench} did not run)")
-        continue
-    best = min(peers, key=peers.get)
-    print(f"{name:26} {mine:9.1f} {best:>10} {peers[best]:9.1f} {mine / peers[best]:6.2f}")
-PY
+/usr/bin/python3 "$ROOT/bench/compare.py" --work "$WORK" --runs "$RUNS" --bench "$BENCH" \
+  --before "${LUMIKON_BEFORE:-}" --only "${ONLY:-.}" <<<"$OPS"
 
 # Peak memory of opening the photo (decoding it and making the 32-bit picture).
 read -r W H BYTES < <("$BENCH" --open "$JPG")

@@ -86,7 +86,7 @@ void BM_Memcpy32(benchmark::State &state)
 
 void BM_RotateFlip(benchmark::State &state)
 {
-    const int kind = int(state.range(0));
+    const auto kind = RotateFlipKind(state.range(0));
     OnCopy(state, [kind](Bitmap &b) { RotateFlip(b, kind); });
 }
 

@@ -12,31 +12,6 @@
 
 namespace lmk {
 
-namespace {
-
-// The maps of a format change: pixels keep blue, green and red; widened ones become opaque.
-constexpr auto kSameWord = [](std::uint32_t v) { return v; };
-constexpr auto kOpaqueWord = [](std::uint32_t v) { return v | 0xFF000000u; };
-#if defined(__SSE2__)
-struct TSame {
-    __m128i operator()(__m128i v) const { return v; }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return v; }
-#endif
-};
-struct TOpaque {
-    __m128i operator()(__m128i v) const { return _mm_or_si128(v, _mm_set1_epi32(int(0xFF000000u))); }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return _mm256_or_si256(v, _mm256_set1_epi32(int(0xFF000000u))); }
-#endif
-};
-#else
-using TSame = std::nullptr_t;
-using TOpaque = std::nullptr_t;
-#endif
-
-}  // namespace
-
 std::ptrdiff_t Bitmap::StrideOf(int width, PixelFormat format)
 {
     return (std::ptrdiff_t(width) * BytesPerPixelOf(format) + 3) & ~std::ptrdiff_t(3);
@@ -126,16 +101,15 @@ void Bitmap::SetFormat(PixelFormat format)
         FFormat = format;
         return;
     }
-    using namespace pixelwords;
     if (toBpp == 3) {
         for (int y = 0; y < FHeight; ++y)
-            MapRowByVectors<4, 3>(ScanLine(y), NarrowedScanLine(y), FWidth, TSame{}, kSameWord);
+            pixelwords::NarrowRow(ScanLine(y), NarrowedScanLine(y), FWidth);
         FinishNarrowing();
         return;
     }
     Bitmap converted(FWidth, FHeight, format);
     for (int y = 0; y < FHeight; ++y)
-        MapRowByVectors<3, 4>(ScanLine(y), converted.ScanLine(y), FWidth, TOpaque{}, kOpaqueWord);
+        pixelwords::WidenRow(ScanLine(y), converted.ScanLine(y), FWidth);
     *this = std::move(converted);
 }
 

@@ -61,27 +61,14 @@ Bitmap CopyOfRegion(const Bitmap &source, const QRect &r)
 
 PixelMap MapOf(const TColorAdjustment &a)
 {
-    PixelMap map;
-    const std::uint16_t gammas[3] = {a.BlueGamma, a.GreenGamma, a.RedGamma};
-    for (int c = 0; c < 3; ++c)
+    const auto curve = [&](std::uint16_t gamma) {
+        ByteTable table;
         for (int v = 0; v < 256; ++v)
-            map.Tables[std::size_t(c)][std::size_t(v)] = TransferValue(a, gammas[c], v);
-    map.Colorfulness = a.Colorfulness;
-    map.RedGreenTint = a.RedGreenTint;
-    return map;
-}
-
-// Calls `body` with the byte counts of both pictures as compile-time constants, so the pixel
-// loops know their step.
-template <class Body>
-void WithPixelSizes(int sourceBytes, int targetBytes, Body &&body)
-{
-    using Three = std::integral_constant<int, 3>;
-    using Four = std::integral_constant<int, 4>;
-    if (sourceBytes == 3)
-        targetBytes == 3 ? body(Three{}, Three{}) : body(Three{}, Four{});
-    else
-        targetBytes == 3 ? body(Four{}, Three{}) : body(Four{}, Four{});
+            table[std::size_t(v)] = TransferValue(a, gamma, v);
+        return table;
+    };
+    return PixelMap{TChannelTables(curve(a.BlueGamma), curve(a.GreenGamma), curve(a.RedGamma)), a.Colorfulness,
+                    a.RedGreenTint};
 }
 
 // Source index of each visible output for a nearest-pixel stretch.
@@ -324,7 +311,7 @@ void Canvas::DrawNearest(const QRect &dest, const Bitmap &source, const QRect &s
     const bool unscaled = fromRect.width() == dest.width();
     const std::uint32_t keyWord = key ? WordOf(*key) : kNoKey;
     const int count = visible.width();
-    WithPixelSizes(from.BytesPerPixel(), FPicture->BytesPerPixel(), [&](auto sb, auto db) {
+    pixelwords::WithPixelSizes(from.BytesPerPixel(), FPicture->BytesPerPixel(), [&](auto sb, auto db) {
         constexpr int SB = decltype(sb)::value;
         constexpr int DB = decltype(db)::value;
         // The source pixels of one output row as words, unless they can be read in place: made

@@ -13,7 +13,6 @@ namespace lmk {
 
 namespace {
 
-constexpr int kTurnCounterClockwise = 1;  // RotateFlip kind
 constexpr int kPrintGapStep = 11;         // page pixels per step of the gap slider (about 1 mm for a whole gap)
 constexpr int kPreviewGapStep = 1;
 constexpr int kUnhalvedGap = 2;           // values up to this are used as the half gap as they are
@@ -32,7 +31,7 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, t
 Bitmap UprightCardPicture(const Bitmap &picture)
 {
     if (picture.Width() >= picture.Height() && !picture.Empty())
-        return QuarterTurned(picture, kTurnCounterClockwise);
+        return QuarterTurned(picture, RotateFlipKind::TurnLeft);
     Bitmap upright = picture;
     upright.SetFormat(PixelFormat::pf32bit);
     return upright;

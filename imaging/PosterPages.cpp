@@ -14,7 +14,6 @@ namespace {
 
 constexpr QSize kPosterTwoSheets(3508, 4960);   // A3 portrait at 300 dpi
 constexpr QSize kPosterFourSheets(4960, 7016);  // A2 portrait at 300 dpi
-constexpr int kTurnCounterClockwise = 1;        // RotateFlip kind
 const QColor kSheetBorderColor(51, 51, 51);
 constexpr int kSheetBorderWidth = 2;
 
@@ -55,7 +54,7 @@ Bitmap BuildPosterPicture(const Bitmap &photo, int sheets)
         return white;
     }
     const bool turn = photo.Width() >= photo.Height();
-    const Bitmap turned = turn ? QuarterTurned(photo, kTurnCounterClockwise) : Bitmap();
+    const Bitmap turned = turn ? QuarterTurned(photo, RotateFlipKind::TurnLeft) : Bitmap();
     const Bitmap &upright = turn ? turned : photo;
     const QSize cover = CoverSize(upright.Width(), upright.Height(), poster.width(), poster.height());
     return CoverPart(upright, cover, CentredOffset(cover, poster), poster);

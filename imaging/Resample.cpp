@@ -2,6 +2,7 @@
 #include "imaging/Resample.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/PixelWords.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
@@ -9,6 +10,7 @@
 #endif
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace lmk {
@@ -61,22 +63,40 @@ RealWeights AreaWeights(int j, double scale, int sourceLength)
     return r;
 }
 
-RealWeights KernelWeights(int j, double scale, int sourceLength, ResampleKernel kernel, bool prefilter)
+// A kernel of the resampler: its weight function and the distance from the centre beyond
+// which its weights are 0.
+struct KernelShape {
+    double (*Weight)(double);
+    double Support;
+};
+
+template <const KernelShape &Shape>
+RealWeights KernelWeights(int j, double scale, int sourceLength, bool prefilter)
 {
-    const bool cubic = kernel == ResampleKernel::CatmullRom;
     const double widen = prefilter ? std::max(scale, 1.0) : 1.0;
-    const double support = (cubic ? 2.0 : 1.0) * widen;
+    const double support = Shape.Support * widen;
     const double centre = (j + 0.5) * scale;
     const int first = std::max(0, int(std::floor(centre - support)));
     const int end = std::min(sourceLength, int(std::ceil(centre + support)));
     RealWeights r;
     r.First = first;
-    for (int i = first; i < end; ++i) {
-        const double x = (i + 0.5 - centre) / widen;
-        r.W.push_back(cubic ? CatmullRomWeight(x) : TriangleWeight(x));
-    }
+    for (int i = first; i < end; ++i)
+        r.W.push_back(Shape.Weight((i + 0.5 - centre) / widen));
     return r;
 }
+
+RealWeights AreaWeightsOf(int j, double scale, int sourceLength, bool) { return AreaWeights(j, scale, sourceLength); }
+
+constexpr KernelShape kTriangle{TriangleWeight, 1.0};
+constexpr KernelShape kCatmullRom{CatmullRomWeight, 2.0};
+
+// The contributions of output j for each ResampleKernel, in the order of its values.
+using Contributions = RealWeights (*)(int j, double scale, int sourceLength, bool prefilter);
+constexpr Contributions kKernels[] = {
+    AreaWeightsOf,                  // ResampleKernel::Area
+    KernelWeights<kTriangle>,       // ResampleKernel::Triangle
+    KernelWeights<kCatmullRom>,     // ResampleKernel::CatmullRom
+};
 
 // Normalises to kWeightOne exactly (the rounding remainder goes to the largest weight, so a
 // flat colour stays flat) and drops zero weights at both ends.
@@ -120,6 +140,9 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
 {
     if (sourceLength <= 0 || destLength <= 0 || count < 0 || firstOutput < 0 || firstOutput + count > destLength)
         throw std::invalid_argument("MakeAxisWeights: axis out of range");
+    if (std::size_t(kernel) >= std::size(kKernels))
+        throw std::invalid_argument("MakeAxisWeights: unknown kernel");
+    const Contributions contributions = kKernels[std::size_t(kernel)];
     const double scale = double(sourceLength) / destLength;
     std::vector<std::vector<std::int16_t>> rows(static_cast<std::size_t>(count));
     AxisWeights axis;
@@ -127,9 +150,7 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
     axis.Taps.resize(std::size_t(count));
     for (int k = 0; k < count; ++k) {
         const int j = firstOutput + k;
-        const RealWeights real = kernel == ResampleKernel::Area
-                                     ? AreaWeights(j, scale, sourceLength)
-                                     : KernelWeights(j, scale, sourceLength, kernel, prefilter);
+        const RealWeights real = contributions(j, scale, sourceLength, prefilter);
         Quantise(real, axis.First[std::size_t(k)], rows[std::size_t(k)]);
         axis.Taps[std::size_t(k)] = int(rows[std::size_t(k)].size());
         axis.MaxTaps = std::max(axis.MaxTaps, axis.Taps[std::size_t(k)]);
@@ -143,21 +164,13 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
 
 void PixelMap::ApplyRow(std::uint8_t *p, int count, int bytesPerPixel) const
 {
-    const auto &tb = Tables[0];
-    const auto &tg = Tables[1];
-    const auto &tr = Tables[2];
-    for (int x = 0; x < count; ++x, p += bytesPerPixel) {
-        p[0] = tb[p[0]];
-        p[1] = tg[p[1]];
-        p[2] = tr[p[2]];
-    }
+    Tables.MapRow(p, p, count, bytesPerPixel, bytesPerPixel);
     if (!MixesColors())
         return;
     // Colourfulness scales each channel's distance from the pixel's grey; the tint then moves
     // red and green in opposite directions (50 levels at the ends of its range).
     const int gain = 100 + Colorfulness;
     const int tint = RedGreenTint / 2;
-    p -= std::ptrdiff_t(count) * bytesPerPixel;
     for (int x = 0; x < count; ++x, p += bytesPerPixel) {
         const int grey = (p[0] + p[1] + p[2]) / 3;
         const int b = grey + (p[0] - grey) * gain / 100;
@@ -193,16 +206,18 @@ void CopyRows(const Bitmap &source, const QRect &sourceRect, Bitmap &target, QPo
     }
 }
 
-// acc[c] := sum over k < taps of p[k * SB + c] * w[k], for the channels of one output pixel.
+// mid[c] := the channels of one output pixel of the horizontal pass: the sum over k < taps of
+// p[k * SB + c] * w[k], rounded, shifted to kMidBits fraction bits and limited to 0 ... kMidMax.
 template <int SB>
-inline void WeightedSum(const std::uint8_t *p, const std::int16_t *w, int taps, std::int32_t *acc)
+inline void FilterPixel(const std::uint8_t *p, const std::int16_t *w, int taps, std::int16_t *mid)
 {
+    constexpr std::int32_t half = 1 << (kHorizontalShift - 1);
 #if defined(__SSE2__)
     if constexpr (SB == 4) {
         // Two source pixels per step: their channels interleaved as 16-bit pairs, multiplied by
         // the pair of weights and added pairwise (pmaddwd), give the four channel sums at once.
         const __m128i zero = _mm_setzero_si128();
-        __m128i sum = zero;
+        __m128i sum = _mm_set1_epi32(half);
         int k = 0;
         for (; k + 1 < taps; k += 2) {
             std::uint64_t two;
@@ -218,14 +233,63 @@ inline void WeightedSum(const std::uint8_t *p, const std::int16_t *w, int taps, 
             const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(one)), zero), zero);
             sum = _mm_add_epi32(sum, _mm_madd_epi16(wide, _mm_set1_epi32(std::uint16_t(w[k]))));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(acc), sum);
+        // Saturating to 16 bits first changes nothing that the limits below would keep.
+        const __m128i shifted = _mm_packs_epi32(_mm_srai_epi32(sum, kHorizontalShift), zero);
+        const __m128i limited = _mm_min_epi16(_mm_max_epi16(shifted, zero), _mm_set1_epi16(kMidMax));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(mid), limited);
         return;
     }
 #endif
+    std::int32_t acc[SB] = {};
     for (int k = 0; k < taps; ++k, p += SB)
         for (int c = 0; c < SB; ++c)
             acc[c] += p[c] * w[k];
+    for (int c = 0; c < SB; ++c)
+        mid[c] = std::int16_t(std::clamp((acc[c] + half) >> kHorizontalShift, 0, kMidMax));
 }
+
+#if defined(__SSE2__)
+// Bytes i, i + 1, ... of one output row of the vertical pass, a vector's worth at a time: the
+// intermediate rows `rows` (2 * pairs of them) weighted by the 16-bit weight pairs `weights`
+// (the lower one for the first row of a pair), rounded, shifted, limited to 0 ... 255 and
+// or-ed with `fill`. The sums are exact 32-bit sums, as in the scalar loop. Gives the first
+// value left to do.
+template <class V>
+LMK_LANES_INLINE std::size_t VerticalBytes(const std::int16_t *const *rows, const std::uint32_t *weights, int pairs,
+                                           std::uint8_t *out, std::size_t i, std::size_t length, std::uint32_t fill)
+{
+    constexpr std::size_t kHalf = V::kBytes / 2;  // 16-bit values per vector
+    const V half = V::Fill32(1u << (kVerticalShift - 1));
+    const V orFill = V::Fill32(fill);
+    for (; i + 2 * kHalf <= length; i += 2 * kHalf) {
+        V sums[4] = {V::Zero(), V::Zero(), V::Zero(), V::Zero()};
+        for (int k = 0; k < pairs; ++k) {
+            const auto *a = reinterpret_cast<const std::uint8_t *>(rows[2 * k] + i);
+            const auto *b = reinterpret_cast<const std::uint8_t *>(rows[2 * k + 1] + i);
+            const V w = V::Fill32(weights[k]);
+            for (int part = 0; part < 2; ++part) {
+                const V first = V::Load(a + part * V::kBytes), second = V::Load(b + part * V::kBytes);
+                sums[2 * part] = V::Add32(sums[2 * part], V::MulAddPairs16(V::InterleaveLow16(first, second), w));
+                sums[2 * part + 1] = V::Add32(sums[2 * part + 1], V::MulAddPairs16(V::InterleaveHigh16(first, second), w));
+            }
+        }
+        V values[2];
+        for (int part = 0; part < 2; ++part)
+            values[part] = V::Narrow32(V::template ShiftRightSigned32<kVerticalShift>(V::Add32(sums[2 * part], half)),
+                                       V::template ShiftRightSigned32<kVerticalShift>(V::Add32(sums[2 * part + 1], half)));
+        V::Store(out + i, V::Or(V::NarrowInOrder(values[0], values[1]), orFill));
+    }
+    return i;
+}
+#endif
+
+#if defined(LMK_WIDE_VECTORS)
+LMK_AVX2 std::size_t VerticalBytesWide(const std::int16_t *const *rows, const std::uint32_t *weights, int pairs,
+                                       std::uint8_t *out, std::size_t length, std::uint32_t fill)
+{
+    return VerticalBytes<pixelwords::Vec256>(rows, weights, pairs, out, 0, length, fill);
+}
+#endif
 
 template <int SB, int DB>
 class Resampler {
@@ -233,30 +297,48 @@ public:
     Resampler(const Bitmap &source, const QRect &sourceRect, const AxisWeights &xs, const AxisWeights &ys)
         : FSource(source), FRect(sourceRect), FXs(xs), FYs(ys), FRowLength(std::size_t(xs.Count()) * SB),
           FRing(FRowLength * std::size_t(std::max(ys.MaxTaps, 1))), FRingRow(std::size_t(std::max(ys.MaxTaps, 1)), -1),
-          FSum(FRowLength)
+          FTapRows(std::size_t(std::max(ys.MaxTaps, 1)) + 1), FPairWeights(std::size_t(std::max(ys.MaxTaps, 1) + 1) / 2),
+          FBytes(SB == DB ? 0 : FRowLength)
     {
     }
 
     void WriteRow(int output, std::uint8_t *d)
     {
-        std::fill(FSum.begin(), FSum.end(), 0);
+        // The rows and weights in pairs; an odd last row is paired with itself at weight 0.
         const std::int16_t *w = FYs.WeightsOf(output);
         const int first = FYs.First[std::size_t(output)];
-        for (int k = 0; k < FYs.Taps[std::size_t(output)]; ++k) {
-            const std::int16_t *mid = Row(first + k);
-            const std::int32_t weight = w[k];
-            std::int32_t *sum = FSum.data();
-            for (std::size_t i = 0; i < FRowLength; ++i)
-                sum[i] += mid[i] * weight;
+        const int taps = FYs.Taps[std::size_t(output)];
+        for (int k = 0; k < taps; ++k)
+            FTapRows[std::size_t(k)] = Row(first + k);
+        FTapRows[std::size_t(taps)] = FTapRows[std::size_t(taps - 1)];
+        const int pairs = (taps + 1) / 2;
+        for (int k = 0; k < pairs; ++k) {
+            const std::int16_t upper = 2 * k + 1 < taps ? w[2 * k + 1] : std::int16_t(0);
+            FPairWeights[std::size_t(k)] = std::uint16_t(w[2 * k]) | std::uint32_t(std::uint16_t(upper)) << 16;
         }
+        // Same pixel sizes: straight into the target, the fourth byte set to 255 on the way;
+        // otherwise through a row of the source's size and the format change's row conversion.
+        std::uint8_t *bytes = SB == DB ? d : FBytes.data();
+        constexpr std::uint32_t kFill = SB == 4 && DB == 4 ? 0xFF000000u : 0;
+        std::size_t i = 0;
+#if defined(LMK_WIDE_VECTORS)
+        if (pixelwords::WideVectors())
+            i = VerticalBytesWide(FTapRows.data(), FPairWeights.data(), pairs, bytes, FRowLength, kFill);
+#endif
+#if defined(__SSE2__)
+        i = VerticalBytes<pixelwords::Vec128>(FTapRows.data(), FPairWeights.data(), pairs, bytes, i, FRowLength, kFill);
+#endif
         constexpr std::int32_t half = 1 << (kVerticalShift - 1);
-        const std::int32_t *sum = FSum.data();
-        for (int x = 0; x < FXs.Count(); ++x, sum += SB, d += DB) {
-            for (int c = 0; c < 3; ++c)
-                d[c] = Clamp((sum[c] + half) >> kVerticalShift);
-            if constexpr (DB == 4)
-                d[3] = 255;
+        for (; i < FRowLength; ++i) {
+            std::int32_t sum = 0;
+            for (int k = 0; k < taps; ++k)
+                sum += FTapRows[std::size_t(k)][i] * std::int32_t(w[k]);
+            bytes[i] = kFill != 0 && i % 4 == 3 ? 255 : Clamp((sum + half) >> kVerticalShift);
         }
+        if constexpr (SB == 4 && DB == 3)
+            pixelwords::NarrowRow(bytes, d, FXs.Count());
+        else if constexpr (SB == 3 && DB == 4)
+            pixelwords::WidenRow(bytes, d, FXs.Count());
     }
 
 private:
@@ -276,15 +358,8 @@ private:
     void FilterRow(int row, std::int16_t *mid) const
     {
         const std::uint8_t *s = FSource.ScanLine(FRect.y() + row) + std::ptrdiff_t(FRect.x()) * SB;
-        constexpr std::int32_t half = 1 << (kHorizontalShift - 1);
-        for (int x = 0; x < FXs.Count(); ++x, mid += SB) {
-            const std::uint8_t *p = s + std::ptrdiff_t(FXs.First[std::size_t(x)]) * SB;
-            const std::int16_t *w = FXs.WeightsOf(x);
-            std::int32_t acc[4] = {};
-            WeightedSum<SB>(p, w, FXs.Taps[std::size_t(x)], acc);
-            for (int c = 0; c < SB; ++c)
-                mid[c] = std::int16_t(std::clamp((acc[c] + half) >> kHorizontalShift, 0, kMidMax));
-        }
+        for (int x = 0; x < FXs.Count(); ++x, mid += SB)
+            FilterPixel<SB>(s + std::ptrdiff_t(FXs.First[std::size_t(x)]) * SB, FXs.WeightsOf(x), FXs.Taps[std::size_t(x)], mid);
     }
 
     const Bitmap &FSource;
@@ -294,7 +369,9 @@ private:
     const std::size_t FRowLength;
     std::vector<std::int16_t> FRing;
     std::vector<int> FRingRow;
-    std::vector<std::int32_t> FSum;
+    std::vector<const std::int16_t *> FTapRows;
+    std::vector<std::uint32_t> FPairWeights;
+    std::vector<std::uint8_t> FBytes;
 };
 
 template <int SB, int DB>
@@ -328,14 +405,9 @@ void ResampleInto(const Bitmap &source, const QRect &sourceRect, Bitmap &target,
         throw std::invalid_argument("ResampleInto: source and target are the same picture");
     if (xs.Count() == 0 || ys.Count() == 0)
         return;
-    const bool wide = source.BytesPerPixel() == 4;
-    if (target.BytesPerPixel() == 4) {
-        wide ? Resample<4, 4>(source, sourceRect, target, targetOrigin, xs, ys, map)
-             : Resample<3, 4>(source, sourceRect, target, targetOrigin, xs, ys, map);
-    } else {
-        wide ? Resample<4, 3>(source, sourceRect, target, targetOrigin, xs, ys, map)
-             : Resample<3, 3>(source, sourceRect, target, targetOrigin, xs, ys, map);
-    }
+    pixelwords::WithPixelSizes(source.BytesPerPixel(), target.BytesPerPixel(), [&](auto from, auto to) {
+        Resample<from, to>(source, sourceRect, target, targetOrigin, xs, ys, map);
+    });
 }
 
 }  // namespace lmk

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "imaging/ChannelTables.h"
 
 #include <QPoint>
 #include <QRect>
@@ -25,9 +26,9 @@ constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 enum class ResampleKernel {
-    Area,        // each output is the exact area-weighted mean of the source it covers
-    Triangle,    // bilinear
-    CatmullRom,  // bicubic, Keys' kernel with a = -0.5
+    Area = 0,        // each output is the exact area-weighted mean of the source it covers
+    Triangle = 1,    // bilinear
+    CatmullRom = 2,  // bicubic, Keys' kernel with a = -0.5
 };
 
 // The contributions of the source to the computed outputs of one axis.
@@ -52,7 +53,7 @@ AxisWeights MakeAxisWeights(int sourceLength, int destLength, int firstOutput, i
 // How every written pixel is mapped on its way into the target: one 256-entry table per
 // channel (blue, green, red), then the colour mix, which needs all three channels at once.
 struct PixelMap {
-    std::array<std::array<std::uint8_t, 256>, 3> Tables;
+    TChannelTables Tables;
     int Colorfulness = 0;  // -100 ... 100: grey at -100, unchanged at 0, twice the colour at 100
     int RedGreenTint = 0;  // -100 ... 100: negative shifts towards green, positive towards red
 

@@ -2,6 +2,7 @@
 #include "imaging/Unit_Graph.h"
 
 #include "imaging/Canvas.h"
+#include "imaging/ChannelTables.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/PixelWords.h"
 #include "imaging/Resample.h"
@@ -122,12 +123,7 @@ public:
         const std::size_t bytes = std::size_t(FPicture.Width()) * 3;
         std::uint8_t *row = FRing.data() + std::size_t(y % 3) * bytes;
         if (FConverted[y % 3] != y) {
-            const std::uint8_t *s = FPicture.ScanLine(y);
-            for (std::size_t i = 0, j = 0; i < bytes; i += 3, j += 4) {
-                row[i] = s[j];
-                row[i + 1] = s[j + 1];
-                row[i + 2] = s[j + 2];
-            }
+            pixelwords::NarrowRow(FPicture.ScanLine(y), row, FPicture.Width());
             FConverted[y % 3] = y;
         }
         return row;
@@ -139,16 +135,77 @@ private:
     int FConverted[3] = {-1, -1, -1};
 };
 
+// The sharpening's weights split for 16-bit lanes: the centre weight as whole multiples of
+// 2^16 and the rest (the neighbour weight, at most 0.8 * 2^16, is all rest).
+struct TSharpenWeights {
+    int Centre, Neighbour;
+    std::uint16_t CentreWhole() const { return std::uint16_t(Centre >> kFixedShift); }
+    std::uint16_t CentreRest() const { return std::uint16_t(Centre & (kFixedOne - 1)); }
+};
+
+#if defined(__SSE2__)
+// (a * w + 32767) >> 16 in 16-bit lanes, for a and w below 2^16: the high half of the product
+// plus the carry of the low half's rounding. avg(lo, 32766) = (lo + 32767) >> 1 reaches 2^15
+// exactly when lo + 32767 carries into the high half.
+template <class V>
+LMK_LANES_INLINE V RoundedProduct(V a, V w)
+{
+    const V carry = V::template ShiftRight16<15>(V::AverageU16(V::MulLow16(a, w), V::Fill16(kFixedHalfBelow - 1)));
+    return V::Add16(V::MulHighU16(a, w), carry);
+}
+
+// The sharpened 16-bit lanes of a vector's bytes: centre * whole + ((centre * rest + 32767) >> 16)
+// is (centre * weight + 32767) >> 16 exactly, and the difference fits a signed 16-bit lane.
+template <class V>
+LMK_LANES_INLINE V SharpenedLanes(V up, V left, V centre, V right, V down, const TSharpenWeights &w)
+{
+    const V sum = V::Add16(V::Add16(V::Add16(up, left), V::Add16(centre, right)), down);
+    const V weighted = V::Add16(V::MulLow16(centre, V::Fill16(w.CentreWhole())), RoundedProduct(centre, V::Fill16(w.CentreRest())));
+    return V::Sub16(weighted, RoundedProduct(sum, V::Fill16(std::uint16_t(w.Neighbour))));
+}
+
+// Bytes i, i + 1, ... of a sharpened row, a vector at a time as far as the loads stay inside the
+// row; gives the first byte left to do.
+template <class V>
+LMK_LANES_INLINE std::size_t SharpenBytes(const std::uint8_t *up, const std::uint8_t *centre, const std::uint8_t *down,
+                                          std::uint8_t *out, std::size_t i, std::size_t bytes, const TSharpenWeights &w)
+{
+    for (; i + V::kBytes + 3 <= bytes; i += V::kBytes) {
+        const V u = V::Load(up + i), l = V::Load(centre + i - 3), c = V::Load(centre + i), r = V::Load(centre + i + 3),
+                d = V::Load(down + i);
+        V::Store(out + i, V::Narrow(SharpenedLanes(V::WidenLow(u), V::WidenLow(l), V::WidenLow(c), V::WidenLow(r), V::WidenLow(d), w),
+                                    SharpenedLanes(V::WidenHigh(u), V::WidenHigh(l), V::WidenHigh(c), V::WidenHigh(r), V::WidenHigh(d), w)));
+    }
+    return i;
+}
+#endif
+
+#if defined(LMK_WIDE_VECTORS)
+LMK_AVX2 std::size_t SharpenBytesWide(const std::uint8_t *up, const std::uint8_t *centre, const std::uint8_t *down,
+                                      std::uint8_t *out, std::size_t bytes, const TSharpenWeights &w)
+{
+    return SharpenBytes<pixelwords::Vec256>(up, centre, down, out, 3, bytes, w);
+}
+#endif
+
 // One sharpened row: bytes 3 ... bytes - 4 (every channel of the inner pixels) of `out` from
 // the source rows above, at and below.
 void SharpenRow(const std::uint8_t *__restrict up, const std::uint8_t *__restrict centre,
                 const std::uint8_t *__restrict down, std::uint8_t *__restrict out, std::size_t bytes,
-                int centreWeight, int neighbourWeight)
+                const TSharpenWeights &w)
 {
-    for (std::size_t i = 3; i + 3 < bytes; ++i) {
+    std::size_t i = 3;
+#if defined(LMK_WIDE_VECTORS)
+    if (pixelwords::WideVectors())
+        i = SharpenBytesWide(up, centre, down, out, bytes, w);
+#endif
+#if defined(__SSE2__)
+    i = SharpenBytes<pixelwords::Vec128>(up, centre, down, out, i, bytes, w);
+#endif
+    for (; i + 3 < bytes; ++i) {
         const int sum = up[i] + centre[i - 3] + centre[i] + centre[i + 3] + down[i];
-        const int v = ((centreWeight * centre[i] + kFixedHalfBelow) >> kFixedShift) -
-                      ((neighbourWeight * sum + kFixedHalfBelow) >> kFixedShift);
+        const int v = ((w.Centre * centre[i] + kFixedHalfBelow) >> kFixedShift) -
+                      ((w.Neighbour * sum + kFixedHalfBelow) >> kFixedShift);
         out[i] = Clamp(v);
     }
 }
@@ -188,26 +245,81 @@ void KnownSums(const std::uint8_t *up, const std::uint8_t *row, const std::uint8
 }
 #endif
 
+// The chain of one row of the smoothing: from byte `begin` (a pixel's blue) to `end`, each
+// channel byte becomes average(known + its left neighbour as just smoothed), starting from the
+// given left neighbour. `average` is taken by value, so that the pixel stores cannot alias what
+// it refers to and that stays in registers.
+template <class Sum, class Average>
+void SmoothChain(std::uint8_t *row, const Sum *known, std::size_t begin, std::size_t end, const Sum (&start)[3],
+                 Average average)
+{
+    Sum left[3] = {start[0], start[1], start[2]};
+    for (std::size_t i = begin; i < end; i += 3)
+        for (std::size_t c = 0; c < 3; ++c) {
+            left[c] = average(Sum(known[i + c] + left[c]));
+            row[i + c] = std::uint8_t(left[c]);
+        }
+}
+
+// The chain through the left neighbours makes a row one long sequence of dependent steps, each
+// waiting for the table lookup of the one before. So the row's inner pixels are cut into two
+// halves that run side by side, their steps interleaved: the first half starts from its true
+// left neighbour, the second from a guess (the unsmoothed neighbour). Then the second half is
+// walked again from its true start, channel by channel, until its values meet the guessed ones:
+// from a byte on where both agree, the rest of that channel follows alike. A wrong guess
+// shrinks by the divisor (at least 8) with every step, so that walk is mostly a few pixels
+// long. (Three or more pieces would not keep their chains in the processor's registers.)
+constexpr std::size_t kShortestHalf = 16;  // pixels; shorter rows run as one chain
+
+template <class Sum, class Average>
+void SmoothRow(std::uint8_t *row, const Sum *known, std::size_t bytes, Average average)
+{
+    const std::size_t half = (bytes / 3 - 2) / 2;  // pixels in each half
+    const Sum first[3] = {row[0], row[1], row[2]};
+    if (half < kShortestHalf) {
+        SmoothChain(row, known, 3, bytes - 3, first, average);
+        return;
+    }
+    const std::size_t span = 3 * half;  // bytes of a half
+    const std::size_t second = 3 + span;  // the second half's first byte
+    // Six chains, each in a variable of its own so that all of them stay in registers.
+    Sum a0 = first[0], a1 = first[1], a2 = first[2];
+    Sum b0 = row[second - 3], b1 = row[second - 2], b2 = row[second - 1];
+    const auto step = [&](Sum &left, std::size_t k) {
+        left = average(Sum(known[k] + left));
+        row[k] = std::uint8_t(left);
+    };
+    for (std::size_t k = 3; k < second; k += 3) {
+        step(a0, k), step(a1, k + 1), step(a2, k + 2);
+        step(b0, k + span), step(b1, k + span + 1), step(b2, k + span + 2);
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        Sum v = row[second - 3 + c];
+        for (std::size_t k = second + c; k < second + span; k += 3) {
+            v = average(Sum(known[k] + v));
+            if (std::uint8_t(v) == row[k])
+                break;
+            row[k] = std::uint8_t(v);
+        }
+    }
+    const std::size_t rest = second + span;  // an odd pixel count leaves one
+    const Sum before[3] = {row[rest - 3], row[rest - 2], row[rest - 1]};
+    SmoothChain(row, known, rest, bytes - 3, before, average);
+}
+
 // One smoothing pass over the inner pixels, in place from top left to bottom right: the left
 // neighbour and the row above are already smoothed. Of each row, the sums that do not depend
-// on the pass's own progress are formed first, side by side; then a short chain per channel
-// adds the left neighbour and `average(sum)` gives the new value. `average` is taken by value,
-// so that the pixel stores cannot alias what it refers to and that stays in registers.
+// on the pass's own progress are formed first, side by side; then the chain through the left
+// neighbours adds the left neighbour and `average(sum)` gives the new value.
 template <class Sum, class Average>
 void SmoothInnerPixels(Bitmap &picture, Sum centreWeight, Average average)
 {
     const std::size_t bytes = std::size_t(picture.Width()) * 3;
-    const std::size_t last = bytes - 3;  // first byte of the last column
     std::vector<Sum> known(bytes);
     for (int y = 1; y + 1 < picture.Height(); ++y) {
         std::uint8_t *row = picture.ScanLine(y);
         KnownSums(picture.ScanLine(y - 1), row, picture.ScanLine(y + 1), known.data(), bytes, centreWeight);
-        Sum left[3] = {row[0], row[1], row[2]};  // kept in registers: it was written one step ago
-        for (std::size_t i = 3; i < last; i += 3)
-            for (std::size_t c = 0; c < 3; ++c) {
-                left[c] = average(Sum(known[i + c] + left[c]));
-                row[i + c] = std::uint8_t(left[c]);
-            }
+        SmoothRow(row, known.data(), bytes, average);
     }
 }
 
@@ -352,16 +464,17 @@ Bitmap ResizedPart(const Bitmap &picture, int width, int height, const QRect &pa
     return result;
 }
 
-Bitmap QuarterTurned(const Bitmap &picture, int kind)
+Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind)
 {
-    if (kind != 0 && kind != 1)
+    if (kind != RotateFlipKind::TurnRight && kind != RotateFlipKind::TurnLeft)
         throw std::invalid_argument("QuarterTurned: unknown kind");
+    const bool clockwise = kind == RotateFlipKind::TurnRight;
     if (picture.Format() == PixelFormat::pf24bit) {
         Bitmap wide = picture;
         wide.SetFormat(PixelFormat::pf32bit);
-        return Turned(wide, kind == 0);
+        return Turned(wide, clockwise);
     }
-    return Turned(picture, kind == 0);
+    return Turned(picture, clockwise);
 }
 
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)
@@ -383,16 +496,10 @@ Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)
 void Brighten(Bitmap &picture, int amount)
 {
     const int offset = int(std::clamp<std::int64_t>(std::int64_t(amount) * 255 / 200, -255, 255));
-    std::array<std::uint8_t, 256> table;
+    ByteTable table;
     for (int v = 0; v < 256; ++v)
         table[std::size_t(v)] = Clamp(v + offset);
-    picture.SetFormat(PixelFormat::pf24bit);
-    const std::size_t bytes = std::size_t(picture.Width()) * 3;
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t *p = picture.ScanLine(y);
-        for (std::size_t i = 0; i < bytes; ++i)
-            p[i] = table[p[i]];
-    }
+    MapChannels(picture, PixelFormat::pf24bit, TChannelTables(table, table, table));
 }
 
 bool LoadPictureFile(const QString &fileName, Bitmap &picture)
@@ -410,25 +517,27 @@ bool LoadPictureFile(const QString &fileName, Bitmap &picture)
     return true;
 }
 
-void RotateFlip(Bitmap &picture, int kind)
+void RotateFlip(Bitmap &picture, RotateFlipKind kind)
 {
-    if (kind < 0 || kind > 3)
-        throw std::invalid_argument("RotateFlip: unknown kind");
-    picture.SetFormat(PixelFormat::pf32bit);
     switch (kind) {
-    case 0:
+    case RotateFlipKind::TurnRight:
+        picture.SetFormat(PixelFormat::pf32bit);
         picture = Turned(picture, true);
-        break;
-    case 1:
+        return;
+    case RotateFlipKind::TurnLeft:
+        picture.SetFormat(PixelFormat::pf32bit);
         picture = Turned(picture, false);
-        break;
-    case 2:
+        return;
+    case RotateFlipKind::MirrorLeftRight:
+        picture.SetFormat(PixelFormat::pf32bit);
         MirrorLeftRight(picture);
-        break;
-    case 3:
+        return;
+    case RotateFlipKind::MirrorTopBottom:
+        picture.SetFormat(PixelFormat::pf32bit);
         MirrorTopBottom(picture);
-        break;
+        return;
     }
+    throw std::invalid_argument("RotateFlip: unknown kind");  // a number cast to the kind
 }
 
 void Sharpen(Bitmap &picture, float strength)
@@ -440,8 +549,7 @@ void Sharpen(Bitmap &picture, float strength)
     if (!(strength >= kSharpenMin && strength <= kSharpenMax))  // also refuses NaN
         return;
     const float k = (strength - 1.0f) / 5.0f;
-    const int neighbourWeight = Round(double(k) * kFixedOne);
-    const int centreWeight = Round(double(strength) * kFixedOne);
+    const TSharpenWeights weights{Round(double(strength) * kFixedOne), Round(double(k) * kFixedOne)};
 
     // Reading the source in either format and writing a 24-bit result sets the format and
     // filters in one pass.
@@ -452,7 +560,7 @@ void Sharpen(Bitmap &picture, float strength)
     for (int y = 1; y + 1 < h; ++y) {
         const std::uint8_t *centre = source.Row(y);
         std::uint8_t *out = result.ScanLine(y);
-        SharpenRow(source.Row(y - 1), centre, source.Row(y + 1), out, bytes, centreWeight, neighbourWeight);
+        SharpenRow(source.Row(y - 1), centre, source.Row(y + 1), out, bytes, weights);
         std::memcpy(out, centre, 3);
         std::memcpy(out + bytes - 3, centre + bytes - 3, 3);
     }

@@ -37,12 +37,19 @@ Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight);
 void Brighten(Bitmap &picture, int amount);
 // Decodes any file Qt's plugins read into a 32-bit picture; an unreadable file gives 0 x 0.
 bool LoadPictureFile(const QString &fileName, Bitmap &picture);
-// Quarter turns and mirrorings in place, ending at 32 bits: kind 0 turns 90 degrees clockwise,
-// 1 counter-clockwise, 2 mirrors left-right, 3 top-bottom. A plain permutation of the pixels.
-void RotateFlip(Bitmap &picture, int kind);
-// A turned copy at 32 bits, the picture left as it is: kind 0 clockwise, 1 counter-clockwise.
-// Saves the copy that RotateFlip on a copy would make.
-Bitmap QuarterTurned(const Bitmap &picture, int kind);
+// The kinds of RotateFlip, with the numbers the program has always given them.
+enum class RotateFlipKind {
+    TurnRight = 0,        // 90 degrees clockwise
+    TurnLeft = 1,         // 90 degrees counter-clockwise
+    MirrorLeftRight = 2,
+    MirrorTopBottom = 3,
+};
+// Quarter turns and mirrorings in place, ending at 32 bits: a plain permutation of the pixels.
+// A kind outside the four throws std::invalid_argument.
+void RotateFlip(Bitmap &picture, RotateFlipKind kind);
+// A turned copy at 32 bits, the picture left as it is: kind TurnRight or TurnLeft (a mirror
+// kind throws std::invalid_argument). Saves the copy that RotateFlip on a copy would make.
+Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind);
 
 // Five-point sharpening in 16.16 fixed point with the strength x in 2 ... 5: every inner pixel
 // becomes centre * x - k * (up + left + centre + right + down), k = (x - 1) / 5 in single

@@ -2,6 +2,7 @@
 #include "imaging/Unit_Tone.h"
 
 #include "imaging/Canvas.h"
+#include "imaging/ChannelTables.h"
 #include "imaging/Numeric.h"
 #include "imaging/PixelWords.h"
 
@@ -22,8 +23,6 @@ namespace lmk {
 namespace {
 
 using namespace pixelwords;
-
-using ByteTable = std::array<std::uint8_t, 256>;
 
 // Red and green shares of the sepia tint per unit of amount.
 constexpr double kSepiaRedShare = 0.444;
@@ -57,102 +56,61 @@ const std::array<std::uint8_t, 766> &GrayOfSum()
 }
 
 #if defined(__SSE2__)
-// (B + G + R) div 3 of four pixels, one per 32-bit lane: the sum is at most 765, where
+// (B + G + R) div 3 of the pixel words of a vector: the sum is at most 765, where
 // (sum * 43691) >> 17 is exactly the quotient.
-inline __m128i GrayOf(__m128i v)
+template <class V>
+LMK_LANES_INLINE V GrayOf(V v)
 {
-    const __m128i low = _mm_set1_epi32(0xFF);
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi32(v, 8), low)),
-                                      _mm_and_si128(_mm_srli_epi32(v, 16), low));
-    return _mm_srli_epi32(_mm_mulhi_epu16(sum, _mm_set1_epi32(43691)), 1);
+    const V low = V::Fill32(0xFF);
+    const V sum = V::Add32(V::Add32(V::And(v, low), V::And(V::template ShiftRight32<8>(v), low)),
+                           V::And(V::template ShiftRight32<16>(v), low));
+    return V::template ShiftRight32<1>(V::MulHighU16(sum, V::Fill32(43691)));
 }
 
-inline __m128i InAllThreeChannels(__m128i gray)
+template <class V>
+LMK_LANES_INLINE V InAllThreeChannels(V gray)
 {
-    return _mm_or_si128(gray, _mm_or_si128(_mm_slli_epi32(gray, 8), _mm_slli_epi32(gray, 16)));
+    return V::Or(gray, V::Or(V::template ShiftLeft32<8>(gray), V::template ShiftLeft32<16>(gray)));
 }
 
-// Each channel of four pixels times its factor (blue, green, red), div 255: as 16-bit lanes,
-// t * v is at most 65025, and (x + 1 + (x >> 8)) >> 8 is exactly x div 255 for every such x.
-inline __m128i ScaledChannels(__m128i v, __m128i factors)
+// 16-bit lanes times their factors, div 255: t * v is at most 65025, and
+// (x + 1 + (x >> 8)) >> 8 is exactly x div 255 for every such x.
+template <class V>
+LMK_LANES_INLINE V ScaledLanes(V channels, V factors)
 {
-    const auto scaleTwo = [&](__m128i channels) {
-        const __m128i x = _mm_mullo_epi16(channels, factors);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-    };
-    const __m128i zero = _mm_setzero_si128();
-    return _mm_packus_epi16(scaleTwo(_mm_unpacklo_epi8(v, zero)), scaleTwo(_mm_unpackhi_epi8(v, zero)));
+    const V x = V::MulLow16(channels, factors);
+    return V::template ShiftRight16<8>(V::Add16(V::Add16(x, V::Fill16(1)), V::template ShiftRight16<8>(x)));
 }
-#endif
-
-#if defined(LMK_WIDE_VECTORS)
-// The same for eight pixels.
-LMK_AVX2 inline __m256i GrayOf(__m256i v)
-{
-    const __m256i low = _mm256_set1_epi32(0xFF);
-    const __m256i sum = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_and_si256(v, low), _mm256_and_si256(_mm256_srli_epi32(v, 8), low)),
-        _mm256_and_si256(_mm256_srli_epi32(v, 16), low));
-    return _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(43691)), 1);
-}
-
-LMK_AVX2 inline __m256i InAllThreeChannels(__m256i gray)
-{
-    return _mm256_or_si256(gray, _mm256_or_si256(_mm256_slli_epi32(gray, 8), _mm256_slli_epi32(gray, 16)));
-}
-
-LMK_AVX2 inline __m256i ScaledChannels(__m256i v, __m256i factors)
-{
-    const auto scaleTwo = [&](__m256i channels) LMK_AVX2 {
-        const __m256i x = _mm256_mullo_epi16(channels, factors);
-        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-    };
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(scaleTwo(_mm256_unpacklo_epi8(v, zero)), scaleTwo(_mm256_unpackhi_epi8(v, zero)));
-}
-#endif
 
 // The vector kernels of the operations: the same pixels as their word maps, four pixels at a
 // time and, where the processor has AVX2, eight. Without SSE2 the word maps do all the work.
-#if defined(__SSE2__)
 struct TGrayKernel {
-    __m128i operator()(__m128i v) const { return InAllThreeChannels(GrayOf(v)); }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const { return InAllThreeChannels(GrayOf(v)); }
-#endif
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
+    {
+        return InAllThreeChannels(GrayOf(v));
+    }
 };
 
 // Gray, then every byte raised by the bytes of Raise and lowered by those of Lower, saturating.
 struct TTintKernel {
     std::uint32_t Raise, Lower;
-    __m128i operator()(__m128i v) const
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
     {
-        const __m128i gray = InAllThreeChannels(GrayOf(v));
-        return _mm_subs_epu8(_mm_adds_epu8(gray, _mm_set1_epi32(int(Raise))), _mm_set1_epi32(int(Lower)));
+        return V::SubSaturatedU8(V::AddSaturatedU8(InAllThreeChannels(GrayOf(v)), V::Fill32(Raise)), V::Fill32(Lower));
     }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const
-    {
-        const __m256i gray = InAllThreeChannels(GrayOf(v));
-        return _mm256_subs_epu8(_mm256_adds_epu8(gray, _mm256_set1_epi32(int(Raise))), _mm256_set1_epi32(int(Lower)));
-    }
-#endif
 };
 
 // Blue, green and red scaled by Blue / 255, Green / 255 and Red / 255.
 struct TScaleKernel {
-    short Blue, Green, Red;
-    __m128i operator()(__m128i v) const
+    std::uint16_t Blue, Green, Red;
+    template <class V>
+    LMK_LANES_INLINE V operator()(V v) const
     {
-        return ScaledChannels(v, _mm_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0));
+        const V factors = V::Repeat16(Blue, Green, Red, 0);
+        return V::Narrow(ScaledLanes(V::WidenLow(v), factors), ScaledLanes(V::WidenHigh(v), factors));
     }
-#if defined(LMK_WIDE_VECTORS)
-    LMK_AVX2 __m256i operator()(__m256i v) const
-    {
-        return ScaledChannels(v, _mm256_setr_epi16(Blue, Green, Red, 0, Blue, Green, Red, 0,  //
-                                                   Blue, Green, Red, 0, Blue, Green, Red, 0));
-    }
-#endif
 };
 #else
 using TGrayKernel = std::nullptr_t;
@@ -160,7 +118,7 @@ struct TTintKernel {
     std::uint32_t Raise, Lower;
 };
 struct TScaleKernel {
-    short Blue, Green, Red;
+    std::uint16_t Blue, Green, Red;
 };
 #endif
 
@@ -184,25 +142,24 @@ TRows RowsOf(Bitmap &picture) { return {picture.ScanLine(0), picture.Stride(), p
 template <class Pass>
 void InFormat(Bitmap &picture, PixelFormat format, Pass &&pass)
 {
-    using Three = std::integral_constant<int, 3>;
-    using Four = std::integral_constant<int, 4>;
     const int fromBytes = picture.BytesPerPixel();
     const int toBytes = Bitmap::BytesPerPixelOf(format);
-    if (fromBytes == toBytes) {
-        const TRows rows = RowsOf(picture);
-        fromBytes == 3 ? pass(rows, rows, Three{}, Three{}) : pass(rows, rows, Four{}, Four{});
-        if (picture.Format() != format)
-            picture.SetFormat(format);  // 32 bits and device differ only in name
-    } else if (toBytes == 3) {
-        const TRows narrowed{picture.NarrowedScanLine(0), Bitmap::StrideOf(picture.Width(), format), picture.Width(),
-                             picture.Height()};
-        pass(RowsOf(picture), narrowed, Four{}, Three{});
-        picture.FinishNarrowing();
-    } else {
-        Bitmap result(picture.Width(), picture.Height(), format);
-        pass(RowsOf(picture), RowsOf(result), Three{}, Four{});
-        picture = std::move(result);
+    const TRows from = RowsOf(picture);
+    TRows to = from;
+    Bitmap widened;
+    if (toBytes < fromBytes) {
+        to = {picture.NarrowedScanLine(0), Bitmap::StrideOf(picture.Width(), format), picture.Width(), picture.Height()};
+    } else if (toBytes > fromBytes) {
+        widened = Bitmap(picture.Width(), picture.Height(), format);
+        to = RowsOf(widened);
     }
+    WithPixelSizes(fromBytes, toBytes, [&](auto f, auto t) { pass(from, to, f, t); });
+    if (toBytes < fromBytes)
+        picture.FinishNarrowing();
+    else if (toBytes > fromBytes)
+        picture = std::move(widened);
+    else
+        picture.SetFormat(format);  // 32 bits and device differ only in name
 }
 
 // Every pixel through `kernel` (four or eight pixels at a time, see MapRowByVectors) and `map`
@@ -218,50 +175,6 @@ void MapIntoByVectors(Bitmap &picture, PixelFormat format, const Kernel &kernel,
 }
 
 inline std::uint32_t SumOfChannels(std::uint32_t v) { return (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF); }
-
-// A map through one table per channel (blue, green, red).
-struct TChannelTables {
-    const ByteTable &Blue, &Green, &Red;
-    std::uint32_t operator()(std::uint32_t v) const
-    {
-        return Blue[v & 0xFF] | std::uint32_t(Green[v >> 8 & 0xFF]) << 8 | std::uint32_t(Red[v >> 16 & 0xFF]) << 16;
-    }
-};
-
-// Every pixel through one table per channel, the picture ending in `format`. A 32-bit pixel
-// keeps its fourth byte, a pixel that had none gets 255.
-void MapChannels(Bitmap &picture, PixelFormat format, const ByteTable &blue, const ByteTable &green, const ByteTable &red)
-{
-    // Blue and green looked up together, as the 16-bit word they form in memory: one lookup
-    // fewer per pixel, from a table that still fits the cache.
-    std::vector<std::uint16_t> blueGreen(1 << 16);
-    for (int g = 0; g < 256; ++g)
-        for (int b = 0; b < 256; ++b)
-            blueGreen[std::size_t(g << 8 | b)] = std::uint16_t(blue[std::size_t(b)] | green[std::size_t(g)] << 8);
-    InFormat(picture, format, [&](const TRows &from, const TRows &to, auto fromBytes, auto toBytes) {
-        constexpr int FB = decltype(fromBytes)::value;
-        constexpr int TB = decltype(toBytes)::value;
-        // Locals, so that the byte stores (which may alias anything in memory) do not make
-        // the compiler fetch the tables' addresses and the width again for every pixel.
-        const std::uint16_t *const tbg = blueGreen.data();
-        const std::uint8_t *const tr = red.data();
-        const int w = from.Width();
-        for (int y = 0; y < from.Height(); ++y) {
-            const std::uint8_t *s = from.ScanLine(y);
-            std::uint8_t *d = to.ScanLine(y);
-            for (int x = 0; x < w; ++x, s += FB, d += TB) {
-                std::uint16_t bg;
-                std::memcpy(&bg, s, 2);
-                bg = tbg[bg];
-                const std::uint8_t r = tr[s[2]];
-                std::memcpy(d, &bg, 2);
-                d[2] = r;
-                if constexpr (FB == 3 && TB == 4)
-                    d[3] = 255;
-            }
-        }
-    });
-}
 
 struct ChannelRange {
     std::array<int, 3> Min{255, 255, 255};  // blue, green, red
@@ -369,13 +282,14 @@ void Colorize(Bitmap &picture, QColor tint)
     const auto scaleBy = [](int t) { return TableOf([t](int v) { return std::uint8_t(Div(t * v, 255)); }); };
     const QColor rgb = tint.toRgb();
     const ByteTable blue = scaleBy(rgb.blue()), green = scaleBy(rgb.green()), red = scaleBy(rgb.red());
-    const TScaleKernel kernel{short(rgb.blue()), short(rgb.green()), short(rgb.red())};
-    MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, TChannelTables{blue, green, red});
+    const TScaleKernel kernel{std::uint16_t(rgb.blue()), std::uint16_t(rgb.green()), std::uint16_t(rgb.red())};
+    const TChannelTables tables(blue, green, red);
+    MapIntoByVectors(picture, PixelFormat::pf24bit, kernel, [&tables](std::uint32_t v) { return tables(v); });
 }
 
 bool AutoLevels(Bitmap &picture)
 {
-    const ChannelRange range = picture.BytesPerPixel() == 3 ? RangeOf<3>(picture) : RangeOf<4>(picture);
+    const ChannelRange range = WithPixelSize(picture.BytesPerPixel(), [&](auto bytes) { return RangeOf<bytes>(picture); });
     std::array<ByteTable, 3> tables{};
     try {
         for (std::size_t c = 0; c < 3; ++c) {
@@ -389,7 +303,7 @@ bool AutoLevels(Bitmap &picture)
         picture.SetFormat(PixelFormat::pf24bit);
         return false;  // a flat channel: no pixel has been changed
     }
-    MapChannels(picture, PixelFormat::pf24bit, tables[0], tables[1], tables[2]);
+    MapChannels(picture, PixelFormat::pf24bit, TChannelTables(tables[0], tables[1], tables[2]));
     return true;
 }
 
@@ -410,8 +324,8 @@ void AutoAdjust(Bitmap &picture)
     // the record's transfer curve (a fresh canvas reports no colourfulness to mix); the same
     // curves as tables, applied in the pass that sets 32 bits.
     const auto curve = [&](std::uint16_t gamma) { return TableOf([&](int v) { return TransferValue(adjustment, gamma, v); }); };
-    MapChannels(picture, PixelFormat::pf32bit, curve(adjustment.BlueGamma), curve(adjustment.GreenGamma),
-                curve(adjustment.RedGamma));
+    MapChannels(picture, PixelFormat::pf32bit,
+                TChannelTables(curve(adjustment.BlueGamma), curve(adjustment.GreenGamma), curve(adjustment.RedGamma)));
 }
 
 }  // namespace lmk

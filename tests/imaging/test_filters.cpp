@@ -2,6 +2,7 @@
 #include "imaging/Unit_Graph.h"
 
 #include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -101,35 +102,38 @@ TEST(Sharpen, RaisesAndLowersACentreAgainstItsNeighbours)
 }
 
 // The filter straight from its definition, for every inner pixel of a noisy picture: catches a
-// neighbour read from the wrong row or from the already written result.
+// neighbour read from the wrong row or from the already written result, and a vector path (16 or
+// 32 bytes at a time, the rest one by one) whose rounding differs from the 32-bit arithmetic.
 TEST(Sharpen, MatchesTheFivePointFilterAndKeepsTheEdges)
 {
-    for (const PixelFormat format : kFormats)
-        for (const float strength : {2.0f, 2.5f, 4.0f, 5.0f}) {
-            SCOPED_TRACE(strength);
-            const Bitmap original = Noise(format, 5);
-            Bitmap picture = original;
-            Sharpen(picture, strength);
-            ASSERT_EQ(picture.Format(), PixelFormat::pf24bit);
-            const int nw = int(std::nearbyint(double((strength - 1.0f) / 5.0f) * 65536));
-            const int cw = int(std::nearbyint(double(strength) * 65536));
-            for (int y = 0; y < original.Height(); ++y)
-                for (int x = 0; x < original.Width(); ++x) {
-                    const bool edge = x == 0 || y == 0 || x == original.Width() - 1 || y == original.Height() - 1;
-                    const auto v = [&](int dx, int dy) {
-                        const Bgr c = At(original, x + dx, y + dy);
-                        return std::vector<int>{c.b, c.g, c.r};
-                    };
-                    std::vector<int> want = v(0, 0);
-                    if (!edge)
-                        for (std::size_t c = 0; c < 3; ++c) {
-                            const int sum = v(0, -1)[c] + v(-1, 0)[c] + v(0, 0)[c] + v(1, 0)[c] + v(0, 1)[c];
-                            const int r = ((cw * v(0, 0)[c] + 32767) >> 16) - ((nw * sum + 32767) >> 16);
-                            want[c] = std::clamp(r, 0, 255);
-                        }
-                    ASSERT_EQ(At(picture, x, y), (Bgr{want[0], want[1], want[2]})) << "at " << x << ", " << y;
-                }
-        }
+    for (const bool wide : lmktest::VectorPaths())
+        for (const PixelFormat format : kFormats)
+            for (const float strength : {2.0f, 2.5f, 3.3f, 4.0f, 4.75f, 5.0f}) {
+                SCOPED_TRACE(std::to_string(strength) + (wide ? " wide" : " four"));
+                const lmktest::TVectorPath path(wide);
+                const Bitmap original = Noise(format, 5);
+                Bitmap picture = original;
+                Sharpen(picture, strength);
+                ASSERT_EQ(picture.Format(), PixelFormat::pf24bit);
+                const int nw = int(std::nearbyint(double((strength - 1.0f) / 5.0f) * 65536));
+                const int cw = int(std::nearbyint(double(strength) * 65536));
+                for (int y = 0; y < original.Height(); ++y)
+                    for (int x = 0; x < original.Width(); ++x) {
+                        const bool edge = x == 0 || y == 0 || x == original.Width() - 1 || y == original.Height() - 1;
+                        const auto v = [&](int dx, int dy) {
+                            const Bgr c = At(original, x + dx, y + dy);
+                            return std::vector<int>{c.b, c.g, c.r};
+                        };
+                        std::vector<int> want = v(0, 0);
+                        if (!edge)
+                            for (std::size_t c = 0; c < 3; ++c) {
+                                const int sum = v(0, -1)[c] + v(-1, 0)[c] + v(0, 0)[c] + v(1, 0)[c] + v(0, 1)[c];
+                                const int r = ((cw * v(0, 0)[c] + 32767) >> 16) - ((nw * sum + 32767) >> 16);
+                                want[c] = std::clamp(r, 0, 255);
+                            }
+                        ASSERT_EQ(At(picture, x, y), (Bgr{want[0], want[1], want[2]})) << "at " << x << ", " << y;
+                    }
+            }
 }
 
 TEST(Sharpen, LeavesSmallPicturesAndOtherStrengthsAlone)
@@ -219,7 +223,13 @@ TEST(Smooth, MatchesTheFilterWrittenOutOnNoise)
     struct Case {
         int Level, CentreWeight, Width, Height;
     };
-    const Case cases[] = {{1, 6, 37, 23}, {1, 6, 64, 9}, {1, 6, 3, 4}, {0, 7, 41, 5}, {-300, 307, 37, 7}};
+    // Rows from 32 inner pixels on are smoothed in two halves side by side, the second half
+    // started from a guess and corrected: an even and an odd count of inner pixels, rows just
+    // below and at that length, and both the table and the division path.
+    const Case cases[] = {
+        {1, 6, 37, 23}, {1, 6, 64, 9}, {1, 6, 3, 4}, {0, 7, 41, 5}, {-300, 307, 37, 7},
+        {1, 6, 33, 6}, {1, 6, 34, 6}, {1, 6, 202, 6}, {1, 6, 203, 5}, {-300, 307, 151, 4},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.Level << ", " << c.Width << " x " << c.Height);
         Bitmap picture = Noise(PixelFormat::pf32bit, 23, c.Width, c.Height);

@@ -72,7 +72,7 @@ TEST(PosterPages, PosterIsTheCentreCropAndTheSheetsItsExactParts)
         const QSize size = PosterSize(sheets);
         ASSERT_EQ(QSize(poster.Width(), poster.Height()), size);
         Bitmap whole = photo;
-        RotateFlip(whole, 1);
+        RotateFlip(whole, RotateFlipKind::TurnLeft);
         const int coverHeight = sheets == 4 ? 7440 : 5263;
         const int firstRow = sheets == 4 ? 212 : 151;
         ResizeHighQuality(whole, size.width(), coverHeight, false, InterpolationMode::HighQualityBicubic);

@@ -277,12 +277,12 @@ TEST(Brighten, AddsTheScaledOffsetClamped)
 TEST(RotateFlip, EveryKindIsItsPixelPermutation)
 {
     using Source = std::function<QPoint(int x, int y, int w, int h)>;  // old pixel of new (x, y)
-    struct Kind { int kind; bool swaps; Source from; };
+    struct Kind { RotateFlipKind kind; bool swaps; Source from; };
     const Kind kinds[] = {
-        {0, true, [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
-        {1, true, [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
-        {2, false, [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }},
-        {3, false, [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
+        {RotateFlipKind::TurnRight, true, [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
+        {RotateFlipKind::TurnLeft, true, [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
+        {RotateFlipKind::MirrorLeftRight, false, [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }},
+        {RotateFlipKind::MirrorTopBottom, false, [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
     };
     const QSize sizes[] = {{4, 2}, {1, 1}, {130, 67}, {65, 1}};
     for (const Kind &k : kinds)
@@ -297,7 +297,7 @@ TEST(RotateFlip, EveryKindIsItsPixelPermutation)
                 for (int y = 0; y < p.Height(); ++y)
                     for (int x = 0; x < p.Width(); ++x) {
                         const QPoint o = k.from(x, y, s.width(), s.height());
-                        ASSERT_EQ(At(p, x, y), At(source, o.x(), o.y())) << k.kind << " " << x << "," << y;
+                        ASSERT_EQ(At(p, x, y), At(source, o.x(), o.y())) << int(k.kind) << " " << x << "," << y;
                     }
             }
 }
@@ -306,16 +306,16 @@ TEST(RotateFlip, TurningRightPutsTheTopLeftCornerTopRightAndLeftTurnsBack)
 {
     const Bitmap source = Noise(4, 2, PixelFormat::pf32bit);
     Bitmap p = source;
-    RotateFlip(p, 0);
+    RotateFlip(p, RotateFlipKind::TurnRight);
     EXPECT_EQ(p.Width(), 2);
     EXPECT_EQ(p.Height(), 4);
     EXPECT_EQ(At(p, 1, 0), At(source, 0, 0));
-    RotateFlip(p, 1);
+    RotateFlip(p, RotateFlipKind::TurnLeft);
     ASSERT_EQ(p.Width(), 4);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(At(p, x, y), At(source, x, y));
-    EXPECT_THROW(RotateFlip(p, 4), std::invalid_argument);
+    EXPECT_THROW(RotateFlip(p, RotateFlipKind(4)), std::invalid_argument);
 }
 
 TEST(LoadPictureFile, ReadsWhatQtReadsAndGivesEmptyForTheRest)
@@ -394,7 +394,7 @@ TEST(ResizedPart, EqualsTheSameRectangleOfTheWholeResize)
 TEST(QuarterTurned, EqualsRotateFlipOfACopy)
 {
     for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit})
-        for (const int kind : {0, 1}) {
+        for (const RotateFlipKind kind : {RotateFlipKind::TurnRight, RotateFlipKind::TurnLeft}) {
             const Bitmap source = Noise(7, 5, format);
             Bitmap expected = source;
             RotateFlip(expected, kind);
@@ -403,7 +403,7 @@ TEST(QuarterTurned, EqualsRotateFlipOfACopy)
             ASSERT_EQ(turned.Format(), PixelFormat::pf32bit);
             for (int y = 0; y < 7; ++y)
                 for (int x = 0; x < 5; ++x)
-                    ASSERT_EQ(At(turned, x, y), At(expected, x, y)) << kind;
+                    ASSERT_EQ(At(turned, x, y), At(expected, x, y)) << int(kind);
         }
-    EXPECT_THROW(QuarterTurned(Noise(3, 3, PixelFormat::pf24bit), 2), std::invalid_argument);
+    EXPECT_THROW(QuarterTurned(Noise(3, 3, PixelFormat::pf24bit), RotateFlipKind::MirrorLeftRight), std::invalid_argument);
 }

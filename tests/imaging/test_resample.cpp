@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/Resample.h"
+
+#include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+using namespace lmk;
+using lmktest::At;
+
+namespace {
+
+Bitmap Noise(int w, int h, PixelFormat f, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bitmap p(w, h, f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            lmktest::Set(p, x, y, {int(random() % 256), int(random() % 256), int(random() % 256)});
+    return p;
+}
+
+}  // namespace
+
+// A row of outputs is computed many values at a time, a single output column one value at a
+// time; each output's weights are its own, so every column computed alone must equal the same
+// column of the whole picture, byte for byte, in every pixel-size pairing and on every vector
+// path. Noise drives the bicubic lobes past 0 and 255, so the limiting is checked too.
+TEST(ResampleInto, EachColumnAloneEqualsTheColumnOfTheWholeRow)
+{
+    struct Case {
+        ResampleKernel Kernel;
+        int SourceWidth, SourceHeight, DestWidth, DestHeight;
+    };
+    const Case cases[] = {
+        {ResampleKernel::CatmullRom, 37, 23, 101, 47},  // enlarging: four taps each way
+        {ResampleKernel::CatmullRom, 300, 60, 43, 9},    // shrinking: wide prefiltered kernels
+        {ResampleKernel::Triangle, 41, 30, 77, 61},
+        {ResampleKernel::Area, 97, 50, 23, 11},
+    };
+    const PixelFormat formats[] = {PixelFormat::pf24bit, PixelFormat::pf32bit};
+    for (const bool wide : lmktest::VectorPaths())
+        for (const Case &c : cases)
+            for (const PixelFormat from : formats)
+                for (const PixelFormat to : formats) {
+                    SCOPED_TRACE(std::to_string(c.SourceWidth) + " -> " + std::to_string(c.DestWidth) + ", " +
+                                 std::to_string(Bitmap::BytesPerPixelOf(from)) + " -> " +
+                                 std::to_string(Bitmap::BytesPerPixelOf(to)) + (wide ? " bytes, wide" : " bytes, four"));
+                    const lmktest::TVectorPath path(wide);
+                    const Bitmap source = Noise(c.SourceWidth, c.SourceHeight, from, unsigned(c.DestWidth));
+                    const QRect all(0, 0, c.SourceWidth, c.SourceHeight);
+                    const AxisWeights ys = MakeAxisWeights(c.SourceHeight, c.DestHeight, 0, c.DestHeight, c.Kernel, true);
+                    Bitmap whole(c.DestWidth, c.DestHeight, to);
+                    ResampleInto(source, all, whole, QPoint(0, 0),
+                                 MakeAxisWeights(c.SourceWidth, c.DestWidth, 0, c.DestWidth, c.Kernel, true), ys);
+                    for (int x = 0; x < c.DestWidth; ++x) {
+                        Bitmap column(1, c.DestHeight, to);
+                        ResampleInto(source, all, column, QPoint(0, 0),
+                                     MakeAxisWeights(c.SourceWidth, c.DestWidth, x, 1, c.Kernel, true), ys);
+                        for (int y = 0; y < c.DestHeight; ++y) {
+                            ASSERT_EQ(At(whole, x, y), At(column, 0, y)) << "at " << x << ", " << y;
+                            if (to == PixelFormat::pf32bit) {
+                                ASSERT_EQ(whole.ScanLine(y)[4 * x + 3], 255) << "fourth byte at " << x << ", " << y;
+                            }
+                        }
+                    }
+                }
+}
