@@ -112,6 +112,8 @@ void ComposeOntoWhite(Bitmap &picture)
     }
 }
 
+}  // namespace
+
 Bitmap DecodePng(const QByteArray &data)
 {
     constexpr int kSignatureBytes = 8;
@@ -153,6 +155,8 @@ Bitmap DecodePng(const QByteArray &data)
     }
     return picture;
 }
+
+namespace {
 
 QByteArray EncodePng(const Bitmap &picture, int dpi)
 {

@@ -155,6 +155,8 @@ void CopyRgbaOntoWhite(const std::uint32_t *raster, Bitmap &picture)
     }
 }
 
+}  // namespace
+
 Bitmap DecodeTiff(const QByteArray &data)
 {
     TTiffMemory memory{data};
@@ -177,6 +179,8 @@ Bitmap DecodeTiff(const QByteArray &data)
     CopyRgbaOntoWhite(raster.get(), picture);
     return picture;
 }
+
+namespace {
 
 QByteArray EncodeTiff(const Bitmap &picture, int dpi)
 {
