@@ -187,13 +187,16 @@ TIniFile TIniFile::FromBytes(QByteArrayView bytes)
 
 void TIniFile::Parse(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
+    // Every mark and every carriage return at a line's end is dropped, not only the first: the
+    // written file must read back to itself, or each save would change it once more.
+    constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    while (bytes.startsWith(kByteOrderMark))
+        bytes = bytes.sliced(kByteOrderMark.size());
     while (!bytes.isEmpty()) {
         const qsizetype lineEnd = bytes.indexOf('\n');
         QByteArrayView line = lineEnd < 0 ? bytes : bytes.first(lineEnd);
         bytes = lineEnd < 0 ? QByteArrayView() : bytes.sliced(lineEnd + 1);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         AddLine(DecodeIniLine(line));
     }
