@@ -2,6 +2,7 @@
 // Damaged, cut-off, oversized, lying and unreadable picture files: every decoder refuses them
 // with a PictureFileError that names the file, prints nothing and writes nothing.
 #include "imaging/PictureFiles.h"
+#include "tests/support/DamagedJpeg.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <zlib.h>
 
 using namespace lmk;
+using lmktest::JpegClaiming;
+using lmktest::JpegCutAfter;
+using lmktest::kJpegEnd;
 using lmktest::TempFolder;
 
 namespace {
@@ -76,47 +80,18 @@ std::uint32_t LittleEndian(const QByteArray &bytes, qsizetype at, int count)
     return v;
 }
 
-qsizetype MarkerAt(const QByteArray &jpeg, char code)
-{
-    const char marker[] = {char(0xFF), code};
-    return jpeg.indexOf(QByteArray(marker, 2));
-}
-
 // The sixteen code counts of the first Huffman table all 255: far more codes than exist.
 QByteArray JpegWithBadHuffmanTable(QByteArray jpeg)
 {
-    const qsizetype at = MarkerAt(jpeg, char(0xC4));
+    const qsizetype at = lmktest::JpegMarkerAt(jpeg, char(0xC4));
     for (int i = 0; i < 16; ++i)
         jpeg[at + 5 + i] = char(0xFF);
-    return jpeg;
-}
-
-// The frame header (baseline or arithmetic) claims side x side pixels.
-QByteArray JpegClaiming(QByteArray jpeg, std::uint32_t side)
-{
-    qsizetype at = MarkerAt(jpeg, char(0xC0));
-    if (at < 0)
-        at = MarkerAt(jpeg, char(0xC9));
-    for (int i : {5, 7}) {
-        jpeg[at + i] = char(side >> 8);
-        jpeg[at + i + 1] = char(side & 0xFF);
-    }
     return jpeg;
 }
 
 // 60000 x 60000 in the frame header: within libjpeg's limit of 65500, far beyond memory.
 QByteArray JpegOfHugeSize(QByteArray jpeg) { return JpegClaiming(std::move(jpeg), 60000); }
 
-// Everything up to the end of the first segment of the marker `code`: the frame header (0xC0,
-// 0xC9) or the scan header (0xDA), after which the compressed pixels would follow.
-QByteArray JpegCutAfter(const QByteArray &jpeg, char code)
-{
-    const qsizetype at = MarkerAt(jpeg, code);
-    const int length = std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]);
-    return jpeg.left(at + 2 + length);
-}
-
-const QByteArray kJpegEnd("\xFF\xD9", 2);
 
 // One byte of the compressed pixels flipped: the compressed stream and the chunk's checksum
 // no longer match.
