@@ -138,10 +138,11 @@ TTiffHandle OpenTiff(TTiffMemory &memory, const char *mode, TTiffErrors &errors)
     return TTiffHandle(tif, TIFFClose);
 }
 
-// The most decoded bytes one stored byte can give under the compressions whose limit is known;
-// 0 where no such limit exists (JPEG, the fax codes and others).
-std::uint64_t LargestExpansion(std::uint16_t compression)
+// The most decoded bytes one stored byte can give under the compressions whose limit is known,
+// for decoded rows of `rowBytes`; 0 where no such limit exists (JPEG and others).
+std::uint64_t LargestExpansion(std::uint16_t compression, std::uint64_t rowBytes)
 {
+    constexpr std::uint64_t kBitsPerByte = 8;
     switch (compression) {
     case COMPRESSION_NONE:
         return 1;
@@ -152,6 +153,14 @@ std::uint64_t LargestExpansion(std::uint16_t compression)
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
         return kDeflateLargestExpansion;
+    // Every row of the fax codes takes at least one bit (a row like the one above it: one
+    // 1-bit code). libtiff fills the rows of a fax strip whose data ends early with white and
+    // only warns, so without this bound a few bytes would open as a huge white page.
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return kBitsPerByte * rowBytes;
     default:
         return 0;
     }
@@ -179,7 +188,7 @@ void CheckDataCanHoldPicture(TIFF *tif, std::uint32_t height, std::uint64_t file
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    const std::uint64_t expansion = LargestExpansion(compression);
+    const std::uint64_t expansion = LargestExpansion(compression, TIFFScanlineSize64(tif));
     if (tiled || expansion == 0)
         return;
     // Decoded bytes of the whole picture: one plane of all rows, or one per sample.

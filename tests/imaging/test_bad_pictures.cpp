@@ -39,7 +39,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, Bmp, Gif;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -50,8 +50,9 @@ Samples MakeSamples(const TempFolder &scratch)
     EncodeBmpFile(picture, scratch.Path("s.bmp"), 300);
     lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.gif")});
     lmktest::RunTool("cjpeg", {"-arithmetic", "-outfile", scratch.Path("a.jpg"), scratch.Path("s.bmp")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-monochrome", "-compress", "Group4", scratch.Path("g4.tif")});
     return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
-            EncodeBmp(picture, 300), scratch.Read("s.gif")};
+            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif")};
 }
 
 // A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
@@ -127,16 +128,17 @@ QByteArray TiffWithBadDirectoryOffset(QByteArray tiff)
     return tiff;
 }
 
-// ImageWidth and ImageLength entries of the first directory rewritten as 32-bit side.
+// ImageWidth, ImageLength and RowsPerStrip entries of the first directory rewritten as 32-bit
+// side: one strip holds the whole claimed picture.
 QByteArray TiffClaiming(QByteArray tiff, std::uint32_t side)
 {
-    constexpr std::uint32_t kImageWidth = 256, kImageLength = 257, kLong = 4;
+    constexpr std::uint32_t kImageWidth = 256, kImageLength = 257, kRowsPerStrip = 278, kLong = 4;
     const std::uint32_t directory = LittleEndian(tiff, 4, 4);
     const std::uint32_t entries = LittleEndian(tiff, directory, 2);
     for (std::uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = directory + 2 + 12 * i;
         const std::uint32_t tag = LittleEndian(tiff, entry, 2);
-        if (tag == kImageWidth || tag == kImageLength) {
+        if (tag == kImageWidth || tag == kImageLength || tag == kRowsPerStrip) {
             PutLittleEndian(tiff, entry + 2, kLong, 2);
             PutLittleEndian(tiff, entry + 4, 1, 4);
             PutLittleEndian(tiff, entry + 8, side, 4);
@@ -199,6 +201,7 @@ const HugeClaim kHugeClaims[] = {
      "unvollständig"},
     {"daten-16000.png", [](const Samples &s) { return PngClaiming(s.Png, kClaimedSide); }, "unvollständig"},
     {"16000.tif", [](const Samples &s) { return TiffClaiming(s.Tiff, kClaimedSide); }, "unvollständig"},
+    {"fax-16000.tif", [](const Samples &s) { return TiffClaiming(s.FaxTiff, kClaimedSide); }, "unvollständig"},
     {"16000.bmp", [](const Samples &s) { return BmpWithSize(s.Bmp, kClaimedSide, kClaimedSide); }, "unvollständig"},
     {"16000.gif", [](const Samples &s) { return GifClaiming(s.Gif, kClaimedSide); }, ""},
 };
@@ -303,6 +306,7 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     const Samples samples = MakeSamples(scratch);
     ASSERT_FALSE(samples.Gif.isEmpty());
     ASSERT_FALSE(samples.ArithmeticJpeg.isEmpty());
+    ASSERT_FALSE(samples.FaxTiff.isEmpty());
     TempFolder folder;
     for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);
