@@ -72,7 +72,8 @@ void ReadRecords(QFile &file, TThumbsList &list)
             ThrowDamaged(QStringLiteral("Ungültige Satzlänge im Bilderarchiv"));
         const QString fileName = DecodeNameBlock(ReadExactly(file, kNameBlockBytes));
         const qint64 imageBytes = length - kNameBlockBytes;
-        if (QFileInfo(fileName).isFile()) {
+        // A name with a zero character names no file; Qt would warn about it on the console.
+        if (!fileName.contains(QChar::Null) && QFileInfo(fileName).isFile()) {
             auto bild = std::make_unique<Bitmap>(DecodeBmp(ReadExactly(file, imageBytes)));
             bild->SetFormat(PixelFormat::pf32bit);
             list.AddThumbItem(QString(), QString(), fileName, QString(), QString(), 0, 0, std::move(bild), false);

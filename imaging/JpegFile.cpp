@@ -10,8 +10,8 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <vector>
 
-#include <jerror.h>
 #include <jpeglib.h>
+#include <jerror.h>  // after jpeglib.h: which messages exist depends on its version and options
 
 namespace lmk {
 
@@ -24,12 +24,28 @@ namespace {
     throw PictureFileError(text);
 }
 
-// Warnings stay silent, except the end of the data in the middle of the picture: libjpeg would
-// fill the missing rows with grey and report success, and a truncated file must not open as if
-// it were whole.
+// The warnings that mean pixels are missing or garbled: the data ended, or met a marker, in the
+// middle of the picture, or a code or restart marker is damaged. libjpeg would go on, fill the
+// rest with grey and report success; a damaged file must not open as if it were whole, and
+// decoding stops at the first such warning. The other warnings (bytes between markers, an odd
+// ICC profile, JFIF version or scan order) leave the pixels intact and stay silent.
+bool MeansDamagedPixels(int messageCode)
+{
+    switch (messageCode) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OnJpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && MeansDamagedPixels(info->err->msg_code))
         ThrowJpegError(info);
 }
 
@@ -127,6 +143,25 @@ private:
     QByteArray FBytes;
 };
 
+// Refuses data too short for the picture its frame header claims, before the picture and
+// libjpeg's buffers are allocated: a few hundred bytes claiming 16000 x 16000 pixels would
+// otherwise take most of a gigabyte before the data runs out. The first scan codes the DC value
+// of every block of its components, with at least one bit per block in Huffman coding (a
+// scan that starts with AC values, which the format does not allow, is not counted on).
+// Arithmetic coding can take less than a bit per block; its files are caught only where their
+// data ends.
+void CheckDataCanHoldPicture(const jpeg_decompress_struct &info, qsizetype dataBytes)
+{
+    constexpr int kBitsPerByte = 8;
+    if (info.arith_code || info.Ss != 0)
+        return;
+    std::int64_t blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += std::int64_t(info.cur_comp_info[i]->width_in_blocks) * info.cur_comp_info[i]->height_in_blocks;
+    if (blocks > std::int64_t(dataBytes) * kBitsPerByte)
+        ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
+}
+
 // libjpeg hands out RGB rows in our B, G, R order directly, so the rows are decoded in place.
 void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
 {
@@ -176,6 +211,7 @@ Bitmap DecodeJpeg(const QByteArray &data)
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(info.get(), TRUE);
     CheckPictureSize(info->image_width, info->image_height);
+    CheckDataCanHoldPicture(*info.get(), data.size());
     // Speed over quality: the fast integer transform, plain replication of the colour
     // channels and no smoothing of progressive first passes.
     info->dct_method = JDCT_IFAST;

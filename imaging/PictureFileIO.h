@@ -23,6 +23,11 @@ namespace lmk {
 // picture at all: zero or negative sides), before anything is allocated.
 void CheckPictureSize(std::int64_t width, std::int64_t height);
 
+// The most bytes that one byte of deflate data (zlib, PNG, TIFF) can give: two codes of one bit
+// each stand for 258 repeated bytes. Data shorter than its decoded size divided by this cannot
+// be whole.
+constexpr std::uint64_t kDeflateLargestExpansion = 1032;
+
 // A regular, non-empty file opened for reading; the reason otherwise. Folders, pipes and
 // devices are refused before opening (a pipe would block).
 std::unique_ptr<QFile> OpenReadableFile(const QString &fileName);

@@ -31,10 +31,12 @@ QByteArray EncodeJpeg(const Bitmap &picture, int quality, int dpi);
 
 // PNG through libpng; transparent areas composed onto white. The pHYs chunk carries `dpi`.
 Bitmap DecodePngFile(const QString &fileName);
+Bitmap DecodePng(const QByteArray &data);
 void EncodePngFile(const Bitmap &picture, const QString &fileName, int dpi);
 
 // TIFF through libtiff; XResolution, YResolution and ResolutionUnit inch carry `dpi`.
 Bitmap DecodeTiffFile(const QString &fileName);
+Bitmap DecodeTiff(const QByteArray &data);
 void EncodeTiffFile(const Bitmap &picture, const QString &fileName, int dpi);
 
 // BMP, our own reader and writer. The writer stores 24 bits per pixel, bottom-up, with the

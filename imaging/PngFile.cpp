@@ -112,6 +112,21 @@ void ComposeOntoWhite(Bitmap &picture)
     }
 }
 
+// Refuses data too short for the picture its header claims, before the picture is allocated:
+// a few hundred bytes claiming 16000 x 16000 pixels would otherwise take most of a gigabyte
+// before the data runs out. The rows' bytes (without their filter bytes, so interlacing needs
+// no count of its own) come from deflate data, which is part of the file.
+void CheckDataCanHoldPicture(png_structp png, png_infop info, qsizetype dataBytes)
+{
+    constexpr std::uint64_t kBitsPerByte = 8;
+    const std::uint64_t bits = std::uint64_t(png_get_image_width(png, info)) * png_get_image_height(png, info) *
+                               png_get_channels(png, info) * png_get_bit_depth(png, info);
+    if (std::uint64_t(dataBytes) < bits / kBitsPerByte / kDeflateLargestExpansion)
+        ThrowPictureError(QStringLiteral("Die PNG-Daten sind unvollständig"));
+}
+
+}  // namespace
+
 Bitmap DecodePng(const QByteArray &data)
 {
     constexpr int kSignatureBytes = 8;
@@ -125,6 +140,7 @@ Bitmap DecodePng(const QByteArray &data)
     png_set_read_fn(png, &source, ReadPngBytes);
     png_read_info(png, info);
     CheckPictureSize(png_get_image_width(png, info), png_get_image_height(png, info));
+    CheckDataCanHoldPicture(png, info, data.size());
 
     // Every PNG kind becomes 8-bit B, G, R, with alpha where the file has transparency.
     const int colourType = png_get_color_type(png, info);
@@ -153,6 +169,8 @@ Bitmap DecodePng(const QByteArray &data)
     }
     return picture;
 }
+
+namespace {
 
 QByteArray EncodePng(const Bitmap &picture, int dpi)
 {

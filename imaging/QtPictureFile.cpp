@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The formats the program does not decode itself (icons, GIF, WebP, SVG and the rest of Qt's
 // image plugins).
+#include "imaging/GifCheck.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
@@ -30,6 +31,12 @@ Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice)
     return DecodeNamingFile(fileName, [&] {
         AllowProgramSizedImages();
         const std::unique_ptr<QFile> file = OpenReadableFile(fileName);
+        constexpr qint64 kSignatureBytes = 4;
+        if (LooksLikeGif(file->peek(kSignatureBytes))) {
+            // Mapped, not read: the check looks at a few bytes per frame. QFile unmaps on close.
+            if (const uchar *bytes = file->map(0, file->size()))
+                CheckGifDataCanHoldFrames(QByteArrayView(bytes, file->size()));
+        }
         const QByteArray format =
             choice == TFormatChoice::ByExtension ? QFileInfo(fileName).suffix().toLower().toLatin1() : QByteArray();
         QImageReader reader(file.get(), format);

@@ -138,6 +138,65 @@ TTiffHandle OpenTiff(TTiffMemory &memory, const char *mode, TTiffErrors &errors)
     return TTiffHandle(tif, TIFFClose);
 }
 
+// The most decoded bytes one stored byte can give under the compressions whose limit is known,
+// for decoded rows of `rowBytes`; 0 where no such limit exists (JPEG and others).
+std::uint64_t LargestExpansion(std::uint16_t compression, std::uint64_t rowBytes)
+{
+    constexpr std::uint64_t kBitsPerByte = 8;
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;  // two bytes repeat one byte up to 128 times
+    case COMPRESSION_LZW:
+        return 3641;  // a code of at least 9 bits stands for at most 4096 bytes
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return kDeflateLargestExpansion;
+    // Every row of the fax codes takes at least one bit (a row like the one above it: one
+    // 1-bit code). libtiff fills the rows of a fax strip whose data ends early with white and
+    // only warns, so without this bound a few bytes would open as a huge white page.
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return kBitsPerByte * rowBytes;
+    default:
+        return 0;
+    }
+}
+
+// Refuses a file whose strips or tiles do not fit in it, or whose stored bytes are too few for
+// the picture its header claims, before the picture is allocated: a cut-off or damaged file of
+// a few hundred bytes claiming 16000 x 16000 pixels would otherwise take a gigabyte of raster.
+void CheckDataCanHoldPicture(TIFF *tif, std::uint32_t height, std::uint64_t fileBytes)
+{
+    const bool tiled = TIFFIsTiled(tif);
+    const std::uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    std::uint64_t stored = 0;
+    for (std::uint32_t i = 0; i < pieces; ++i) {
+        int failed = 0;
+        const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &failed);
+        const std::uint64_t count = TIFFGetStrileByteCountWithErr(tif, i, &failed);
+        if (failed || offset > fileBytes || count > fileBytes - offset)
+            ThrowPictureError(QStringLiteral("Die TIFF-Datei ist unvollständig"));
+        stored += count;
+    }
+    std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t expansion = LargestExpansion(compression, TIFFScanlineSize64(tif));
+    if (tiled || expansion == 0)
+        return;
+    // Decoded bytes of the whole picture: one plane of all rows, or one per sample.
+    const std::uint64_t needed = TIFFVStripSize64(tif, height) * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+    if (stored < needed / expansion)
+        ThrowPictureError(QStringLiteral("Die TIFF-Datei ist unvollständig"));
+}
+
 // libtiff delivers R, G, B, A packed into 32 bits with alpha already multiplied in, so
 // composing onto white only adds the uncovered part.
 void CopyRgbaOntoWhite(const std::uint32_t *raster, Bitmap &picture)
@@ -155,6 +214,8 @@ void CopyRgbaOntoWhite(const std::uint32_t *raster, Bitmap &picture)
     }
 }
 
+}  // namespace
+
 Bitmap DecodeTiff(const QByteArray &data)
 {
     TTiffMemory memory{data};
@@ -168,6 +229,7 @@ Bitmap DecodeTiff(const QByteArray &data)
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(tif.get(), reason))
         ThrowPictureError(QString::fromUtf8(reason));
+    CheckDataCanHoldPicture(tif.get(), height, std::uint64_t(data.size()));
     // Left uninitialised: libtiff writes every pixel or fails.
     std::unique_ptr<std::uint32_t[]> raster(new std::uint32_t[std::size_t(width) * height]);
     constexpr int kStopOnError = 1;
@@ -177,6 +239,8 @@ Bitmap DecodeTiff(const QByteArray &data)
     CopyRgbaOntoWhite(raster.get(), picture);
     return picture;
 }
+
+namespace {
 
 QByteArray EncodeTiff(const Bitmap &picture, int dpi)
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <array>
 #include <cstdint>
 
@@ -147,8 +148,12 @@ QString DecodeIniLine(QByteArrayView bytes)
 {
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes);
-    if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    if (IsValidUtf8(bytes)) {
+        // A mark inside the file is kept as written (fromUtf8 would drop the line's first one),
+        // so that a line survives a read and a write unchanged.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
+    }
     return DecodeWindows1252(bytes);
 }
 
@@ -187,13 +192,16 @@ TIniFile TIniFile::FromBytes(QByteArrayView bytes)
 
 void TIniFile::Parse(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
+    // Every mark and every carriage return at a line's end is dropped, not only the first: the
+    // written file must read back to itself, or each save would change it once more.
+    constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    while (bytes.startsWith(kByteOrderMark))
+        bytes = bytes.sliced(kByteOrderMark.size());
     while (!bytes.isEmpty()) {
         const qsizetype lineEnd = bytes.indexOf('\n');
         QByteArrayView line = lineEnd < 0 ? bytes : bytes.first(lineEnd);
         bytes = lineEnd < 0 ? QByteArrayView() : bytes.sliced(lineEnd + 1);
-        if (line.endsWith('\r'))
+        while (line.endsWith('\r'))
             line.chop(1);
         AddLine(DecodeIniLine(line));
     }

@@ -3,6 +3,7 @@
 #include "app/Unit_PhotoDocument.h"
 #include "imaging/PictureFiles.h"
 #include "shell/Unit_Var.h"
+#include "tests/support/DamagedJpeg.h"
 #include "tests/support/TestFiles.h"
 
 #include <QClipboard>
@@ -150,8 +151,16 @@ TEST_F(PhotoDocument, UndecodableFilesGiveTheMessageAndKeepThePhotoOnScreen)
     QByteArray truncated = Folder.Read("good.bmp");
     truncated.truncate(truncated.size() / 2);
     Folder.Write("half.bmp", truncated);
+    // Frame headers claiming 16000 x 16000 pixels, the data cut right after the scan header,
+    // with and without the end marker: refused at once instead of opening as a grey picture.
+    MakePicture("huge.jpg", Qt::red);
+    const QByteArray huge = lmktest::JpegClaiming(Folder.Read("huge.jpg"), 16000);
+    const QByteArray cut = lmktest::JpegCutAfter(huge, char(0xDA));
+    Folder.Write("huge.jpg", cut);
+    Folder.Write("huge-end.jpg", cut + lmktest::kJpegEnd);
 
-    for (const char *name : {"empty.jpg", "text.png", "unknown.xyz", "lying.jpg", "folder.png", "half.bmp"}) {
+    for (const char *name :
+         {"empty.jpg", "text.png", "unknown.xyz", "lying.jpg", "folder.png", "half.bmp", "huge.jpg", "huge-end.jpg"}) {
         Prompts.Answers = {MsgResult::No};  // the edit left by the previous case is dropped
         Document.OpenPictureFile(good, false);
         Document.ApplyEdit(Solid(5, 5, 1, 2, 3));  // an edit on screen that must not be lost

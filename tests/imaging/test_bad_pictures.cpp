@@ -2,6 +2,7 @@
 // Damaged, cut-off, oversized, lying and unreadable picture files: every decoder refuses them
 // with a PictureFileError that names the file, prints nothing and writes nothing.
 #include "imaging/PictureFiles.h"
+#include "tests/support/DamagedJpeg.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -10,10 +11,14 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
 using namespace lmk;
+using lmktest::JpegClaiming;
+using lmktest::JpegCutAfter;
+using lmktest::kJpegEnd;
 using lmktest::TempFolder;
 
 namespace {
@@ -34,7 +39,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, Png, Tiff, Bmp, Gif;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -42,10 +47,17 @@ Samples MakeSamples(const TempFolder &scratch)
     const Bitmap picture = Noise(40, 30);
     EncodePngFile(picture, scratch.Path("s.png"), 300);
     EncodeTiffFile(picture, scratch.Path("s.tif"), 300);
+    EncodeBmpFile(picture, scratch.Path("s.bmp"), 300);
     lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.gif")});
-    return {EncodeJpeg(picture, 90, 300), scratch.Read("s.png"), scratch.Read("s.tif"), EncodeBmp(picture, 300),
-            scratch.Read("s.gif")};
+    lmktest::RunTool("cjpeg", {"-arithmetic", "-outfile", scratch.Path("a.jpg"), scratch.Path("s.bmp")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-monochrome", "-compress", "Group4", scratch.Path("g4.tif")});
+    return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
+            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif")};
 }
+
+// A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
+// bytes cannot hold.
+constexpr std::uint32_t kClaimedSide = 16000;
 
 QByteArray Half(const QByteArray &bytes) { return bytes.left(bytes.size() / 2); }
 
@@ -69,31 +81,18 @@ std::uint32_t LittleEndian(const QByteArray &bytes, qsizetype at, int count)
     return v;
 }
 
-qsizetype MarkerAt(const QByteArray &jpeg, char code)
-{
-    const char marker[] = {char(0xFF), code};
-    return jpeg.indexOf(QByteArray(marker, 2));
-}
-
 // The sixteen code counts of the first Huffman table all 255: far more codes than exist.
 QByteArray JpegWithBadHuffmanTable(QByteArray jpeg)
 {
-    const qsizetype at = MarkerAt(jpeg, char(0xC4));
+    const qsizetype at = lmktest::JpegMarkerAt(jpeg, char(0xC4));
     for (int i = 0; i < 16; ++i)
         jpeg[at + 5 + i] = char(0xFF);
     return jpeg;
 }
 
 // 60000 x 60000 in the frame header: within libjpeg's limit of 65500, far beyond memory.
-QByteArray JpegOfHugeSize(QByteArray jpeg)
-{
-    const qsizetype at = MarkerAt(jpeg, char(0xC0));
-    for (int i : {5, 7}) {
-        jpeg[at + i] = char(60000 >> 8);
-        jpeg[at + i + 1] = char(60000 & 0xFF);
-    }
-    return jpeg;
-}
+QByteArray JpegOfHugeSize(QByteArray jpeg) { return JpegClaiming(std::move(jpeg), 60000); }
+
 
 // One byte of the compressed pixels flipped: the compressed stream and the chunk's checksum
 // no longer match.
@@ -104,14 +103,23 @@ QByteArray PngWithFlippedByte(QByteArray png)
     return png;
 }
 
-// 100000 x 100000 in the header, with a correct checksum so only the size is wrong.
-QByteArray PngOfHugeSize(QByteArray png)
+// side x side in the header, with a correct checksum so only the size is wrong.
+QByteArray PngClaiming(QByteArray png, std::uint32_t side)
 {
-    PutBigEndian32(png, 16, 100000);
-    PutBigEndian32(png, 20, 100000);
+    PutBigEndian32(png, 16, side);
+    PutBigEndian32(png, 20, side);
     const auto crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 4 + 13);
     PutBigEndian32(png, 29, std::uint32_t(crc));
     return png;
+}
+
+QByteArray PngOfHugeSize(QByteArray png) { return PngClaiming(std::move(png), 100000); }
+
+// The signature and the header chunk, nothing after them.
+QByteArray PngCutAfterHeader(const QByteArray &png)
+{
+    constexpr int kSignatureBytes = 8, kHeaderChunkBytes = 4 + 4 + 13 + 4;
+    return png.left(kSignatureBytes + kHeaderChunkBytes);
 }
 
 QByteArray TiffWithBadDirectoryOffset(QByteArray tiff)
@@ -120,23 +128,26 @@ QByteArray TiffWithBadDirectoryOffset(QByteArray tiff)
     return tiff;
 }
 
-// ImageWidth and ImageLength entries of the first directory rewritten as 32-bit 100000.
-QByteArray TiffOfHugeSize(QByteArray tiff)
+// ImageWidth, ImageLength and RowsPerStrip entries of the first directory rewritten as 32-bit
+// side: one strip holds the whole claimed picture.
+QByteArray TiffClaiming(QByteArray tiff, std::uint32_t side)
 {
-    constexpr std::uint32_t kImageWidth = 256, kImageLength = 257, kLong = 4;
+    constexpr std::uint32_t kImageWidth = 256, kImageLength = 257, kRowsPerStrip = 278, kLong = 4;
     const std::uint32_t directory = LittleEndian(tiff, 4, 4);
     const std::uint32_t entries = LittleEndian(tiff, directory, 2);
     for (std::uint32_t i = 0; i < entries; ++i) {
         const qsizetype entry = directory + 2 + 12 * i;
         const std::uint32_t tag = LittleEndian(tiff, entry, 2);
-        if (tag == kImageWidth || tag == kImageLength) {
+        if (tag == kImageWidth || tag == kImageLength || tag == kRowsPerStrip) {
             PutLittleEndian(tiff, entry + 2, kLong, 2);
             PutLittleEndian(tiff, entry + 4, 1, 4);
-            PutLittleEndian(tiff, entry + 8, 100000, 4);
+            PutLittleEndian(tiff, entry + 8, side, 4);
         }
     }
     return tiff;
 }
+
+QByteArray TiffOfHugeSize(QByteArray tiff) { return TiffClaiming(std::move(tiff), 100000); }
 
 QByteArray BmpWithSevenBitPixels(QByteArray bmp)
 {
@@ -151,12 +162,49 @@ QByteArray BmpWithSize(QByteArray bmp, std::uint32_t width, std::uint32_t height
     return bmp;
 }
 
-QByteArray GifOfHugeSize(QByteArray gif)
+// The logical screen and the first picture in it claim side x side pixels.
+QByteArray GifClaiming(QByteArray gif, std::uint32_t side)
 {
-    PutLittleEndian(gif, 6, 0xFFFF, 2);  // logical screen
-    PutLittleEndian(gif, 8, 0xFFFF, 2);
+    constexpr qsizetype kScreenAt = 6, kPackedAt = 10, kTableAt = 13;
+    PutLittleEndian(gif, kScreenAt, side, 2);
+    PutLittleEndian(gif, kScreenAt + 2, side, 2);
+    const auto packed = std::uint8_t(gif[kPackedAt]);
+    const qsizetype tableBytes = (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0;
+    const qsizetype descriptor = gif.indexOf(',', kTableAt + tableBytes);  // image separator
+    PutLittleEndian(gif, descriptor + 5, side, 2);
+    PutLittleEndian(gif, descriptor + 7, side, 2);
     return gif;
 }
+
+QByteArray GifOfHugeSize(QByteArray gif) { return GifClaiming(std::move(gif), 0xFFFF); }
+
+// Small files of every format claiming kClaimedSide x kClaimedSide pixels: cut right after a
+// header, or whole but with far too little data. Each must be refused before its picture is
+// decoded into memory.
+struct HugeClaim {
+    const char *Name;
+    std::function<QByteArray(const Samples &)> Content;
+    const char *Reason;
+};
+const HugeClaim kHugeClaims[] = {
+    {"kopf-16000.jpg", [](const Samples &s) { return JpegCutAfter(JpegClaiming(s.Jpeg, kClaimedSide), char(0xC0)); },
+     "Premature end of JPEG file"},
+    {"scan-16000.jpg", [](const Samples &s) { return JpegCutAfter(JpegClaiming(s.Jpeg, kClaimedSide), char(0xDA)); },
+     "JPEG-Daten sind unvollständig"},
+    {"scan-16000-ende.jpg",
+     [](const Samples &s) { return JpegCutAfter(JpegClaiming(s.Jpeg, kClaimedSide), char(0xDA)) + kJpegEnd; },
+     "JPEG-Daten sind unvollständig"},
+    {"arithmetisch-16000.jpg",
+     [](const Samples &s) { return JpegCutAfter(JpegClaiming(s.ArithmeticJpeg, kClaimedSide), char(0xDA)); },
+     "Premature end of JPEG file"},
+    {"kopf-16000.png", [](const Samples &s) { return PngCutAfterHeader(PngClaiming(s.Png, kClaimedSide)); },
+     "unvollständig"},
+    {"daten-16000.png", [](const Samples &s) { return PngClaiming(s.Png, kClaimedSide); }, "unvollständig"},
+    {"16000.tif", [](const Samples &s) { return TiffClaiming(s.Tiff, kClaimedSide); }, "unvollständig"},
+    {"fax-16000.tif", [](const Samples &s) { return TiffClaiming(s.FaxTiff, kClaimedSide); }, "unvollständig"},
+    {"16000.bmp", [](const Samples &s) { return BmpWithSize(s.Bmp, kClaimedSide, kClaimedSide); }, "unvollständig"},
+    {"16000.gif", [](const Samples &s) { return GifClaiming(s.Gif, kClaimedSide); }, ""},
+};
 
 // Everything the process writes to its standard error while the object lives.
 class StderrCapture {
@@ -211,6 +259,13 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     const auto none = [](const Samples &) { return QByteArray(); };
     const Case cases[] = {
         {"halb.jpg", Make::Bytes, [](const Samples &s) { return Half(s.Jpeg); }, false, "Premature end"},
+        // The compressed pixels are missing; with the end marker libjpeg would decode grey.
+        {"scan-kopf.jpg", Make::Bytes, [](const Samples &s) { return JpegCutAfter(s.Jpeg, char(0xDA)); }, false,
+         "Premature end of JPEG file"},
+        {"scan-kopf-ende.jpg", Make::Bytes, [](const Samples &s) { return JpegCutAfter(s.Jpeg, char(0xDA)) + kJpegEnd; },
+         false, "premature end of data segment"},
+        {"arithmetisch-halb.jpg", Make::Bytes, [](const Samples &s) { return Half(s.ArithmeticJpeg); }, false,
+         "Premature end of JPEG file"},
         {"ohne-ende.jpg", Make::Bytes, [](const Samples &s) { return s.Jpeg.chopped(2); }, false, "Premature end"},
         {"huffman.jpg", Make::Bytes, [](const Samples &s) { return JpegWithBadHuffmanTable(s.Jpeg); }, false, "Huffman"},
         {"riesig.jpg", Make::Bytes, [](const Samples &s) { return JpegOfHugeSize(s.Jpeg); }, false, "60000 × 60000"},
@@ -242,13 +297,18 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
         {"gesperrt.png", Make::Unreadable, [](const Samples &s) { return s.Png; }, true, "Permission denied"},
         {"fehlt.tif", Make::Missing, none, false, "existiert nicht"},
     };
+    std::vector<Case> allCases(std::begin(cases), std::end(cases));
+    for (const HugeClaim &claim : kHugeClaims)
+        allCases.push_back({claim.Name, Make::Bytes, claim.Content, false, claim.Reason});
     const Decoder allDecoders[] = {DecodeJpegFile, DecodePngFile, DecodeTiffFile, DecodeBmpFile, DecodeByExtension};
 
     TempFolder scratch;
     const Samples samples = MakeSamples(scratch);
     ASSERT_FALSE(samples.Gif.isEmpty());
+    ASSERT_FALSE(samples.ArithmeticJpeg.isEmpty());
+    ASSERT_FALSE(samples.FaxTiff.isEmpty());
     TempFolder folder;
-    for (const Case &c : cases) {
+    for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);
         if (c.Kind == Make::Folder)
             QDir(folder.Root()).mkdir(c.Name);
@@ -263,7 +323,7 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     const QStringList before = QDir(folder.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     StderrCapture errors(scratch.Path("stderr.txt"));
-    for (const Case &c : cases) {
+    for (const Case &c : allCases) {
         if (c.Kind == Make::Unreadable && geteuid() == 0)
             continue;
         const QString fileName = folder.Path(c.Name);
@@ -298,4 +358,21 @@ TEST(BadPictures, MemoryDecodersRefuseDamagedBytes)
     for (const QByteArray &bytes : {Half(samples.Bmp), BmpWithSize(samples.Bmp, 100000, 100000), QByteArray(),
                                     samples.Jpeg, samples.Bmp.left(20)})
         EXPECT_THROW(DecodeBmp(bytes), PictureFileError);
+}
+
+// The pictures these small files claim would take 732 MiB each in 24 bits; the readers refuse
+// them before they decode (or clear) a picture of that size, so the process never holds one.
+TEST(BadPictures, SmallFilesClaimingHugePicturesAreRefusedBeforeTheirPictureIsFilled)
+{
+    constexpr long kMostResidentKiB = long(kClaimedSide) * kClaimedSide * 3 / 1024 / 2;  // half a picture
+    TempFolder scratch;
+    const Samples samples = MakeSamples(scratch);
+    for (const HugeClaim &claim : kHugeClaims) {
+        SCOPED_TRACE(claim.Name);
+        scratch.Write(claim.Name, claim.Content(samples));
+        EXPECT_THROW(DecodeByExtension(scratch.Path(claim.Name)), PictureFileError);
+    }
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, kMostResidentKiB);
 }

@@ -77,6 +77,21 @@ const TEditCase kEditCases[] = {
      {{u"A", u"y", std::nullopt}},
      {{u"A", u"y", "3"}},
      "[A]\nx=1\ny=3\n[B]\n[a]\ny=2\n"},
+    {"carriage_returns_at_line_ends_all_dropped",
+     "[A]\r\r\nx=1\r\r\r\n\r\r",
+     {{u"A", u"x", "1"}},
+     {},
+     "[A]\nx=1\n\n"},
+    {"repeated_byte_order_marks_skipped",
+     "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nx=1\n",
+     {{u"A", u"x", "1"}},
+     {},
+     "[A]\nx=1\n"},
+    {"byte_order_marks_inside_the_file_kept_as_written",
+     "[A]\n\xEF\xBB\xBF\xEF\xBB\xBF\n",
+     {},
+     {},
+     "[A]\n\xEF\xBB\xBF\xEF\xBB\xBF\n"},
     {"byte_order_mark_skipped_and_not_written",
      "\xEF\xBB\xBF[A]\nx=1\n",
      {{u"A", u"x", "1"}},
@@ -121,6 +136,8 @@ TEST_P(EditCase, ReadsAndWritesInPlace)
     for (const TWrite &w : c.Writes)
         ini.WriteString(w.Section, w.Key, w.Value);
     EXPECT_EQ(ini.ToBytes(), c.Expected);
+    // Saving what was read changes nothing more.
+    EXPECT_EQ(TIniFile::FromBytes(ini.ToBytes()).ToBytes(), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(IniFile, EditCase, ::testing::ValuesIn(kEditCases),

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reader of TIFF data: any input either decodes or is refused with PictureFileError.
+#include "fuzz/FuzzInput.h"
+#include "imaging/PictureFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    try {
+        lmk::DecodeTiff(lmkfuzz::InputBytes(data, size));
+    } catch (const lmk::PictureFileError &) {
+    }
+    return 0;
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the seed files of the fuzz targets in fuzz/corpus/<target>/: small pictures of every
+# kind each reader takes (pixel depths, colour kinds, compressions, interlacing), written by
+# Pillow and libjpeg-turbo's cjpeg, so that fuzzing starts from inputs that reach deep into
+# the readers. Small sizes keep every run fast. Run it again after changing it and commit the
+# result:  /usr/bin/python3 fuzz/make_corpus.py
+import io
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "corpus")
+WIDTH, HEIGHT = 12, 9
+
+
+def noise(mode, seed=7):
+    rng = random.Random(seed)
+    bands = len(Image.new(mode, (1, 1)).getbands())
+    if mode in ("1", "L", "P"):
+        data = bytes(rng.randrange(256) for _ in range(WIDTH * HEIGHT))
+        picture = Image.frombytes("L", (WIDTH, HEIGHT), data)
+        return picture.convert(mode) if mode != "P" else picture.convert("RGB").quantize(16)
+    data = bytes(rng.randrange(256) for _ in range(WIDTH * HEIGHT * bands))
+    return Image.frombytes(mode, (WIDTH, HEIGHT), data)
+
+
+def encoded(picture, fmt, **options):
+    out = io.BytesIO()
+    picture.save(out, fmt, **options)
+    return out.getvalue()
+
+
+def write(target, name, data):
+    folder = os.path.join(OUT, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def jpeg_seeds():
+    rgb = noise("RGB")
+    write("fuzz_jpeg", "baseline.jpg", encoded(rgb, "JPEG", quality=75))
+    write("fuzz_jpeg", "progressive.jpg", encoded(rgb, "JPEG", quality=75, progressive=True))
+    write("fuzz_jpeg", "grey.jpg", encoded(noise("L"), "JPEG", quality=75))
+    write("fuzz_jpeg", "cmyk.jpg", encoded(noise("CMYK"), "JPEG", quality=75))
+    write("fuzz_jpeg", "444.jpg", encoded(rgb, "JPEG", quality=90, subsampling=0))
+    # Arithmetic coding and restart markers, which Pillow does not write.
+    ppm = encoded(rgb, "PPM")
+    for name, options in (("arithmetic.jpg", ["-arithmetic"]), ("restart.jpg", ["-restart", "1"])):
+        result = subprocess.run(["cjpeg", *options], input=ppm, capture_output=True, check=True)
+        write("fuzz_jpeg", name, result.stdout)
+
+
+def png_seeds():
+    write("fuzz_png", "rgb.png", encoded(noise("RGB"), "PNG"))
+    write("fuzz_png", "rgba.png", encoded(noise("RGBA"), "PNG"))
+    write("fuzz_png", "grey.png", encoded(noise("L"), "PNG"))
+    write("fuzz_png", "grey16.png", encoded(noise("L").convert("I").point(lambda v: v * 257), "PNG"))
+    write("fuzz_png", "bilevel.png", encoded(noise("1"), "PNG"))
+    write("fuzz_png", "palette-transparent.png", encoded(noise("P"), "PNG", transparency=3))
+    write("fuzz_png", "interlaced.png", encoded(noise("RGB"), "PNG", interlace=1))
+
+
+def tiff_seeds():
+    rgb = noise("RGB")
+    for compression in ("raw", "tiff_lzw", "tiff_adobe_deflate", "packbits", "jpeg"):
+        write("fuzz_tiff", f"rgb-{compression}.tif", encoded(rgb, "TIFF", compression=compression))
+    write("fuzz_tiff", "rgba.tif", encoded(noise("RGBA"), "TIFF", compression="tiff_lzw"))
+    write("fuzz_tiff", "grey.tif", encoded(noise("L"), "TIFF"))
+    write("fuzz_tiff", "bilevel-g4.tif", encoded(noise("1"), "TIFF", compression="group4"))
+    write("fuzz_tiff", "palette.tif", encoded(noise("P"), "TIFF"))
+
+
+def bmp_with_bit_masks():
+    """16 bits per pixel, 5-6-5 masks after a 40-byte header, top-down rows."""
+    row = b"".join(struct.pack("<H", (x * 2977) & 0xFFFF) for x in range(WIDTH))
+    row_bytes = (WIDTH * 2 + 3) // 4 * 4
+    pixels = b"".join(row.ljust(row_bytes, b"\0") for _ in range(HEIGHT))
+    offset = 14 + 40 + 12
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, -HEIGHT, 1, 16, 3, len(pixels), 2835, 2835, 0, 0)
+    masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    return header + info + masks + pixels
+
+
+def bmp_os2():
+    """The old OS/2 header of 12 bytes with a 3-byte colour table, 8 bits per pixel."""
+    row_bytes = (WIDTH + 3) // 4 * 4
+    pixels = b"".join(bytes((x + y) % 4 for x in range(WIDTH)).ljust(row_bytes, b"\0") for y in range(HEIGHT))
+    table = b"\x00\x00\x00\xff\x00\x00\x00\xff\x00\x00\x00\xff" + b"\x80\x80\x80" * 252
+    offset = 14 + 12 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return header + struct.pack("<IHHHH", 12, WIDTH, HEIGHT, 1, 8) + table + pixels
+
+
+def bmp_seeds():
+    write("fuzz_bmp", "rgb24.bmp", encoded(noise("RGB"), "BMP"))
+    write("fuzz_bmp", "rgba32.bmp", encoded(noise("RGBA"), "BMP"))
+    write("fuzz_bmp", "palette8.bmp", encoded(noise("P"), "BMP"))
+    write("fuzz_bmp", "bilevel.bmp", encoded(noise("1"), "BMP"))
+    write("fuzz_bmp", "bitfields16.bmp", bmp_with_bit_masks())
+    write("fuzz_bmp", "os2.bmp", bmp_os2())
+
+
+def qt_seeds():
+    rgb = noise("RGB")
+    write("fuzz_qt_plugins", "bild.gif", encoded(noise("P"), "GIF"))
+    frames = [noise("P", seed) for seed in (1, 2)]
+    out = io.BytesIO()
+    frames[0].save(out, "GIF", save_all=True, append_images=frames[1:], duration=50, loop=0)
+    write("fuzz_qt_plugins", "animation.gif", out.getvalue())
+    write("fuzz_qt_plugins", "bild.ico", encoded(noise("RGBA"), "ICO", sizes=[(WIDTH, HEIGHT)]))
+    write("fuzz_qt_plugins", "bild.webp", encoded(rgb, "WEBP", quality=50))
+    write("fuzz_qt_plugins", "verlustfrei.webp", encoded(rgb, "WEBP", lossless=True))
+    write("fuzz_qt_plugins", "bild.tga", encoded(rgb, "TGA", compression="tga_rle"))
+    write("fuzz_qt_plugins", "bild.ppm", encoded(rgb, "PPM"))
+    write("fuzz_qt_plugins", "bild.xbm", encoded(noise("1"), "XBM"))
+    write("fuzz_qt_plugins", "bild.svg",
+          b'<svg xmlns="http://www.w3.org/2000/svg" width="12" height="9">'
+          b'<rect x="1" y="1" width="8" height="5" fill="#c04020"/>'
+          b'<circle cx="8" cy="5" r="3" fill="none" stroke="blue"/></svg>')
+    write("fuzz_qt_plugins", "bild.xpm",
+          b'/* XPM */\nstatic char *bild[] = {\n"4 3 2 1",\n"a c #FF0000",\n"b c None",\n'
+          b'"abab",\n"baba",\n"abab"};\n')
+
+
+def thumbnail_bmp(seed):
+    """A thumbnail as the program writes it: 40-byte header, 32 bits, bottom row first."""
+    rng = random.Random(seed)
+    pixels = b"".join(bytes((rng.randrange(256), rng.randrange(256), rng.randrange(256), 255))
+                      for _ in range(WIDTH * HEIGHT))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 32, 0, len(pixels), 0, 0, 0, 0)
+    return header + info + pixels
+
+
+def archive_record(name, image):
+    block = (bytes((len(name),)) + name).ljust(256, b"\0")
+    return struct.pack("<I", 256 + len(image)) + block + image
+
+
+def archive_seeds():
+    # "/proc/self/exe" exists in every process, "fehlt.jpg" hardly ever.
+    one = archive_record(b"/proc/self/exe", thumbnail_bmp(1))
+    write("fuzz_archive", "ein-bild.dat", one)
+    write("fuzz_archive", "drei-bilder.dat",
+          one + archive_record(b"fehlt.jpg", thumbnail_bmp(2)) + archive_record(b"/proc/self/exe", encoded(noise("P"), "BMP")))
+    write("fuzz_archive", "ende-mitten-drin.dat", one + struct.pack("<I", 0) + one)
+
+
+def ini_seeds():
+    write("fuzz_ini", "einstellungen.ini",
+          "\ufeff; Einstellungen\r\n[Allgemein]\r\nSprache = Deutsch\r\nFenster=$1F\r\n"
+          "Zahl=-0x7FFFFFFF\r\n\r\n[Pfade]\nLetzterOrdner=/home/anna/Bilder/Urlaub 2024\n"
+          "# Kommentar\n[allgemein]\nSprache=Englisch\nohne Gleichheitszeichen\n".encode("utf-8"))
+    write("fuzz_ini", "alt.ini", "[Drucker]\r\nName=Büro\r\nRand=12\r\n".encode("cp1252"))
+
+
+def main():
+    if os.path.isdir(OUT):
+        shutil.rmtree(OUT)
+    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds):
+        make()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
