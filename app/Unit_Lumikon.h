@@ -108,6 +108,7 @@ private:
 
     // Commands with more to do than one call.
     void OpenPictureCommand();
+    void TB_ScanClick();
     void DpiCommand();
     void ColorizeCommand();
 
