@@ -179,6 +179,10 @@ void TScanAssembler::Add(std::span<const std::uint8_t> bytes)
         ConvertRow(bytes.data(), FRow++);
         bytes = bytes.subspan(rowBytes);
     }
+    // Bytes after the last announced row are more than the device said it would send.
+    const bool heightFixed = FHeightKnown || FChannels != 0;
+    if (!bytes.empty() && heightFixed && FRow >= FHeight)
+        throw ScanDataError(kTooMuchData);
     FPartial.assign(bytes.begin(), bytes.end());
 }
 

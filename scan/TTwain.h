@@ -56,6 +56,8 @@ public:
     TSaneDevice *Device() const { return FDevice.get(); }
     // The device dialog while it is open.
     TDLG_ScanDevice *DeviceDialog() const;
+    // The transfer of an acquisition without the device dialog, while it runs.
+    const TScanTransfer *Transfer() const { return FTransfer.get(); }
 
 signals:
     void EnabledChanged(bool enabled);

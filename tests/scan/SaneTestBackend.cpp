@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/scan/SaneTestBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <cstdlib>
+
+namespace lmktest {
+
+namespace {
+
+const TempFolder &ConfigFolder()
+{
+    static const TempFolder folder = [] {
+        TempFolder made;
+        made.Write("dll.conf", "test\n");
+        qputenv("SANE_CONFIG_DIR", made.Root().toLocal8Bit());
+        return made;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+TSaneTestBackend::TSaneTestBackend(int devices) { SetDeviceCount(devices); }
+
+QString TSaneTestBackend::Folder() const { return ConfigFolder().Root(); }
+
+void TSaneTestBackend::SetDeviceCount(int devices)
+{
+    ConfigFolder().Write("test.conf", QStringLiteral("number_of_devices %1\ngeometry_max 300.0\n").arg(devices).toLatin1());
+}
+
+QImage TSaneTestBackend::ScanImage(const QStringList &options, const QString &device) const
+{
+    const QString file = ConfigFolder().Path("scanimage.png");
+    QProcess process;
+    process.start("scanimage", QStringList{"-d", device} + options + QStringList{"--format=png", "-o", file});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    QImage image(file);
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB888);
+}
+
+::testing::AssertionResult SamePixels(const lmk::Bitmap &ours, const QImage &theirs, int tolerance)
+{
+    if (theirs.isNull())
+        return ::testing::AssertionFailure() << "scanimage gave no picture";
+    if (ours.Width() != theirs.width() || ours.Height() != theirs.height())
+        return ::testing::AssertionFailure() << "size " << ours.Width() << " x " << ours.Height() << ", scanimage "
+                                             << theirs.width() << " x " << theirs.height();
+    const QImage rgb = theirs.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < ours.Height(); ++y) {
+        const std::uint8_t *a = ours.ScanLine(y);
+        const uchar *b = rgb.constScanLine(y);
+        for (int x = 0; x < ours.Width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a[x * ours.BytesPerPixel() + c]) - int(b[x * 3 + 2 - c])) > tolerance)
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << ", " << y << " channel " << c << ": ours "
+                           << int(a[x * ours.BytesPerPixel() + c]) << ", scanimage " << int(b[x * 3 + 2 - c]);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace lmktest
