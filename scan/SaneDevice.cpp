@@ -370,6 +370,8 @@ void TSaneDevice::Restore(const std::vector<std::pair<QByteArray, TOptionValue>>
 
 void TSaneDevice::RememberChoices(const TSaneDevice &device) { RememberedChoices()[device.Name()] = device.Snapshot(); }
 
+void TSaneDevice::ForgetChoices() { RememberedChoices().clear(); }
+
 void TSaneDevice::RestoreRememberedChoices()
 {
     const auto found = RememberedChoices().find(FName);

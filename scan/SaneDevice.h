@@ -121,6 +121,7 @@ public:
 
     // The last choices made on each device during this run, keyed by device name.
     static void RememberChoices(const TSaneDevice &device);
+    static void ForgetChoices();
     void RestoreRememberedChoices();
 
 private:

@@ -69,7 +69,10 @@ TDLG_ScanDevice::TDLG_ScanDevice(TSaneDevice &device, QWidget *owner)
     ProgressBar_Transfer->setTextVisible(false);
     ProgressBar_Transfer->setAccessibleName(QStringLiteral("Fortschritt"));
     ProgressBar_Transfer->hide();
-    Button_Scan->setDefault(true);
+    // No default button: Return confirms a value typed into an option's field and must not
+    // start a scan; "Scannen" has its key (Alt+S).
+    for (QPushButton *button : {Button_Preview, Button_Scan, Button_Cancel})
+        button->setAutoDefault(false);
 
     auto *left = new QVBoxLayout;
     left->addWidget(Image_Preview, 1);
@@ -242,6 +245,7 @@ QWidget *TDLG_ScanDevice::OptionWidget(const TScanOption &option, QWidget *&fiel
 
     if (option.Type == SANE_TYPE_BUTTON) {
         auto *button = new QPushButton(option.Title);
+        button->setAutoDefault(false);  // Return in a field must not press it
         connect(button, &QPushButton::clicked, this, [this, name] { Apply([this, name] { FDevice.Press(name); }); });
         field = button;
         return button;

@@ -14,7 +14,6 @@ const TempFolder &ConfigFolder()
 {
     static const TempFolder folder = [] {
         TempFolder made;
-        made.Write("dll.conf", "test\n");
         qputenv("SANE_CONFIG_DIR", made.Root().toLocal8Bit());
         return made;
     }();
@@ -29,7 +28,42 @@ QString TSaneTestBackend::Folder() const { return ConfigFolder().Root(); }
 
 void TSaneTestBackend::SetDeviceCount(int devices)
 {
-    ConfigFolder().Write("test.conf", QStringLiteral("number_of_devices %1\ngeometry_max 300.0\n").arg(devices).toLatin1());
+    // The test backend itself cannot be set to no devices (it loops when asked for them after an
+    // earlier start with some); no devices is a configuration without any backend.
+    ConfigFolder().Write("dll.conf", devices > 0 ? "test\n" : "# no scanner configured\n");
+    // Every setting is written: the backend leaves those it does not find at values of the
+    // wrong kind (a resolution of 0.0008 dpi).
+    ConfigFolder().Write("test.conf", QStringLiteral("number_of_devices %1\n"
+                                                     "mode Gray\n"
+                                                     "depth 8\n"
+                                                     "hand-scanner false\n"
+                                                     "three-pass false\n"
+                                                     "three-pass-order RGB\n"
+                                                     "resolution_min 1.0\n"
+                                                     "resolution_max 1200.0\n"
+                                                     "resolution_quant 1.0\n"
+                                                     "resolution 50.0\n"
+                                                     "test-picture \"Solid black\"\n"
+                                                     "invert-endianess false\n"
+                                                     "read-limit false\n"
+                                                     "read-limit-size 1\n"
+                                                     "read-delay false\n"
+                                                     "read-delay-duration 1000\n"
+                                                     "read-status-code \"Default\"\n"
+                                                     "fuzzy-parameters false\n"
+                                                     "ppl-loss 0\n"
+                                                     "non-blocking false\n"
+                                                     "select-fd false\n"
+                                                     "enable-test-options false\n"
+                                                     "geometry_min 0.0\n"
+                                                     "geometry_max 300.0\n"
+                                                     "geometry_quant 1.0\n"
+                                                     "tl_x 0.0\n"
+                                                     "tl_y 0.0\n"
+                                                     "br_x 80.0\n"
+                                                     "br_y 100.0\n")
+                                          .arg(devices)
+                                          .toLatin1());
 }
 
 QImage TSaneTestBackend::ScanImage(const QStringList &options, const QString &device) const

@@ -172,9 +172,9 @@ TEST_F(Twain, AFeederDeliversPageAfterPageUntilTheReceiverStops)
 
 TEST_F(Twain, CancelDuringTheTransferEndsItWithoutAPictureOrAMessage)
 {
-    TOptions options = kPattern;
-    options.insert(options.end(), {{"read-limit", true}, {"read-limit-size", 1000.0}, {"read-delay", true},
-                                   {"read-delay-duration", 20000.0}});
+    // A slow device: a large page in small pieces, with a long pause after each buffer.
+    TOptions options = {{"resolution", 300.0}, {"read-limit", true}, {"read-limit-size", 1000.0},
+                        {"read-delay", true}, {"read-delay-duration", 200000.0}};
     const TAcquisition got = Acquire(options, 1, [](TTwainSource &source) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return source.Transfer() && source.Transfer()->BytesRead() > 0; },
                                     kTransferTimeoutMs));
