@@ -243,7 +243,9 @@ bool AcquireWIAImage(Bitmap *target, bool showMessages, QWidget *owner)
                                                     QStringLiteral("Die Einstellungen des Geräts werden gelesen..."));
     if (described.State == TScanImageResult::TState::Cancelled)
         return false;
-    if (!Succeeded(described)) {
+    // scanimage ends well even when it cannot open the device (only its general help follows);
+    // the device's own options are the sign that it answered.
+    if (!Succeeded(described) || !described.Output.contains(QStringLiteral("Options specific to device"))) {
         ShowError(owner, showMessages, RunFailure(described));
         return false;
     }

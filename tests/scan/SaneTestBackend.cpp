@@ -26,14 +26,14 @@ TSaneTestBackend::TSaneTestBackend(int devices) { SetDeviceCount(devices); }
 
 QString TSaneTestBackend::Folder() const { return ConfigFolder().Root(); }
 
-void TSaneTestBackend::SetDeviceCount(int devices)
+void TSaneTestBackend::SetDeviceCount(int devices, const QMap<QString, QString> &defaults)
 {
     // The test backend itself cannot be set to no devices (it loops when asked for them after an
     // earlier start with some); no devices is a configuration without any backend.
     ConfigFolder().Write("dll.conf", devices > 0 ? "test\n" : "# no scanner configured\n");
     // Every setting is written: the backend leaves those it does not find at values of the
     // wrong kind (a resolution of 0.0008 dpi).
-    ConfigFolder().Write("test.conf", QStringLiteral("number_of_devices %1\n"
+    QString config = QStringLiteral("number_of_devices %1\n"
                                                      "mode Gray\n"
                                                      "depth 8\n"
                                                      "hand-scanner false\n"
@@ -62,8 +62,12 @@ void TSaneTestBackend::SetDeviceCount(int devices)
                                                      "tl_y 0.0\n"
                                                      "br_x 80.0\n"
                                                      "br_y 100.0\n")
-                                          .arg(devices)
-                                          .toLatin1());
+                                          .arg(devices);
+    QStringList lines = config.split('\n');
+    for (QString &line : lines)
+        if (const QString key = line.section(' ', 0, 0); defaults.contains(key))
+            line = key + ' ' + defaults[key];
+    ConfigFolder().Write("test.conf", lines.join('\n').toLatin1());
 }
 
 QImage TSaneTestBackend::ScanImage(const QStringList &options, const QString &device) const

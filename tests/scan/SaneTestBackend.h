@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ public:
     TSaneTestBackend(const TSaneTestBackend &) = delete;
     TSaneTestBackend &operator=(const TSaneTestBackend &) = delete;
 
-    // Rewrites the configuration; SANE reads it at its next start.
-    void SetDeviceCount(int devices);
+    // Rewrites the configuration; SANE reads it at its next start. `defaults` replaces the
+    // backend's starting values of options ("read-delay" -> "true").
+    void SetDeviceCount(int devices, const QMap<QString, QString> &defaults = {});
     QString Folder() const;
 
     // What the scanimage program writes for the same device and options (a PNG read back with

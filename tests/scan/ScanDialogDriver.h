@@ -58,4 +58,21 @@ inline void WithDeviceDialog(std::function<void(lmk::TDLG_ScanDevice *)> steps)
     timer->start();
 }
 
+// Runs `action` once on the next modal dialog of type Dialog (other modal windows, such as a
+// progress window, are passed by). Call before the code that opens it.
+template <class Dialog>
+void WhenShown(std::function<void(Dialog *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
+
 }  // namespace lmktest
