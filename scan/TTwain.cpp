@@ -53,7 +53,7 @@ void TTwainSource::SetEnabled(bool enabled)
     if (FShowUI) {
         FDialog = new TDLG_ScanDevice(*FDevice, FOwner.DialogOwner());
         FDialog->setAttribute(Qt::WA_DeleteOnClose);
-        FDialog->OnPicture = [this](int index, const Bitmap &picture, bool &stop) {
+        FDialog->OnPicture = [this](int index, Bitmap &picture, bool &stop) {
             FOwner.Acquired(index, picture, stop);
         };
         connect(FDialog, &QDialog::finished, this, [this] { Disable(); });
@@ -142,7 +142,7 @@ void TTwain::UnloadLibrary()
     FLibrary.reset();
 }
 
-void TTwain::Acquired(int imageIndex, const Bitmap &image, bool &cancel)
+void TTwain::Acquired(int imageIndex, Bitmap &image, bool &cancel)
 {
     if (OnTwainAcquire)
         OnTwainAcquire(*this, imageIndex, image, cancel);

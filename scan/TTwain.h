@@ -94,14 +94,15 @@ public:
 
     QWidget *DialogOwner() const { return FDialogOwner; }
 
-    std::function<void(TTwain &sender, int imageIndex, const Bitmap &image, bool &cancel)> OnTwainAcquire;
+    // The receiver may take the picture over (move it); it is not used after the call.
+    std::function<void(TTwain &sender, int imageIndex, Bitmap &image, bool &cancel)> OnTwainAcquire;
     // A failure the user should read (German), such as a device that cannot be opened or a
     // transfer that broke off. The dialog that shows a device's own dialog reports transfer
     // failures itself.
     std::function<void(TTwain &sender, const QString &message)> OnTwainError;
 
     // Called by the sources.
-    void Acquired(int imageIndex, const Bitmap &image, bool &cancel);
+    void Acquired(int imageIndex, Bitmap &image, bool &cancel);
     void ReportError(const QString &message);
 
 private:

@@ -93,7 +93,7 @@ TDLG_Scan::TDLG_Scan(QWidget *owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // FormCreate
-    FTwain->OnTwainAcquire = [this](TTwain &, int, const Bitmap &image, bool &cancel) { TwainAcquire(image, cancel); };
+    FTwain->OnTwainAcquire = [this](TTwain &, int, Bitmap &image, bool &cancel) { TwainAcquire(image, cancel); };
     FTwain->OnTwainError = [](TTwain &, const QString &message) { MsgBox(message, MsgKind::Error, MsgButtons::OK); };
     bool noSource = false;
     {
@@ -192,9 +192,10 @@ void TDLG_Scan::Button_ScanClick()
     FScanAction = false;
 }
 
-void TDLG_Scan::TwainAcquire(const Bitmap &image, bool &cancel)
+void TDLG_Scan::TwainAcquire(Bitmap &image, bool &cancel)
 {
-    FScanBitmap = image;
+    // Taken over, not copied: a page scanned at a high resolution is large.
+    FScanBitmap = std::move(image);
     FScanBitmap.SetFormat(PixelFormat::pf24bit);
     done(QDialog::Accepted);
     cancel = true;

@@ -56,7 +56,7 @@ private:
     void Button_ScanClick();
     void Button_WIAClick();
     void Button_CancelClick();
-    void TwainAcquire(const Bitmap &image, bool &cancel);
+    void TwainAcquire(Bitmap &image, bool &cancel);
 
     Bitmap FScanBitmap;
     int FSelectIndex = -1;

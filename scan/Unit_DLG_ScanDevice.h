@@ -44,7 +44,7 @@ public:
     TDLG_ScanDevice(TSaneDevice &device, QWidget *owner);
     ~TDLG_ScanDevice() override;
 
-    std::function<void(int index, const Bitmap &picture, bool &stop)> OnPicture;
+    std::function<void(int index, Bitmap &picture, bool &stop)> OnPicture;
 
     TScanAreaView *Image_Preview;
     QPushButton *Button_Preview;

@@ -189,7 +189,7 @@ TEST_F(ScanDialog, OnlyTheFirstPictureOfAFeederIsUsed)
     dialog.show();
     int delivered = 0;
     auto acquire = dialog.Twain().OnTwainAcquire;
-    dialog.Twain().OnTwainAcquire = [&](TTwain &twain, int index, const Bitmap &image, bool &cancel) {
+    dialog.Twain().OnTwainAcquire = [&](TTwain &twain, int index, Bitmap &image, bool &cancel) {
         ++delivered;
         acquire(twain, index, image, cancel);
     };

@@ -55,9 +55,9 @@ protected:
         TTwainSource *source = OpenSource(0, options);
         if (!source)
             return result;
-        Component.OnTwainAcquire = [&](TTwain &, int index, const Bitmap &image, bool &cancel) {
+        Component.OnTwainAcquire = [&](TTwain &, int index, Bitmap &image, bool &cancel) {
             EXPECT_EQ(index, int(result.Pictures.size()));
-            result.Pictures.push_back(image);
+            result.Pictures.push_back(std::move(image));
             cancel = cancelAfter > 0 && int(result.Pictures.size()) >= cancelAfter;
         };
         Component.OnTwainError = [&](TTwain &, const QString &message) { result.Errors << message; };
