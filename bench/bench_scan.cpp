@@ -6,7 +6,6 @@
 #include "imaging/Bitmap.h"
 #include "scan/SaneDevice.h"
 #include "scan/SaneTransfer.h"
-#include "tests/scan/SaneTestBackend.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,6 +25,22 @@ constexpr double kA4WidthMm = 210;
 constexpr double kA4HeightMm = 297;
 constexpr double kDpi = 300;
 constexpr double kKiB = 1024;
+
+// SANE's test backend with a bed large enough for A4, in a private configuration folder: the
+// system's settings of the backend with the bed widened. libsane reads the folder's name once, so
+// the folder lives as long as the program.
+void SwitchOnTestBackend()
+{
+    static QTemporaryDir folder;
+    QFile system("/etc/sane.d/test.conf");
+    QFile dll(folder.filePath("dll.conf")), test(folder.filePath("test.conf"));
+    if (!system.open(QIODevice::ReadOnly) || !dll.open(QIODevice::WriteOnly) || !test.open(QIODevice::WriteOnly))
+        qFatal("SANE's test backend cannot be switched on");
+    dll.write("test\n");
+    for (QByteArray line : system.readAll().split('\n'))
+        test.write((line.startsWith("geometry_max") ? QByteArray("geometry_max 300.0") : line) + '\n');
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder.path()));
+}
 
 // The process's peak resident memory so far, in bytes.
 double PeakBytes()
@@ -47,7 +62,6 @@ double CurrentBytes()
 
 void BM_ScanA4Colour300_Lumikon(benchmark::State &state)
 {
-    lmktest::TSaneTestBackend backend(1);
     TSaneLibrary library;
     TSaneDevice device("test:0");
     device.Set(sane_option::Mode, QStringLiteral("Color"));
@@ -83,7 +97,6 @@ BENCHMARK(BM_ScanA4Colour300_Lumikon)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_ScanA4Colour300_Scanimage(benchmark::State &state)
 {
-    lmktest::TSaneTestBackend backend(1);
     QTemporaryDir folder;
     const QString file = folder.filePath("scan.pnm");
     const QStringList arguments{"-d", "test:0", "--mode=Color", "--resolution=300", "--test-picture=Color pattern",
@@ -106,6 +119,7 @@ BENCHMARK(BM_ScanA4Colour300_Scanimage)->Unit(benchmark::kMillisecond)->UseRealT
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    SwitchOnTestBackend();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

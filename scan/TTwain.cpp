@@ -53,6 +53,7 @@ void TTwainSource::SetEnabled(bool enabled)
     if (FShowUI) {
         FDialog = new TDLG_ScanDevice(*FDevice, FOwner.DialogOwner());
         FDialog->setAttribute(Qt::WA_DeleteOnClose);
+        FDialog->setWindowTitle(QStringLiteral("%1 (%2)").arg(ProductName(), QString::fromUtf8(FInfo.Name)));
         FDialog->OnPicture = [this](int index, Bitmap &picture, bool &stop) {
             FOwner.Acquired(index, picture, stop);
         };

@@ -9,6 +9,7 @@
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Message.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -49,10 +50,15 @@ TDLG_Scan::TDLG_Scan(QWidget *owner)
       FTwain(std::make_unique<TTwain>(this))
 {
     setWindowTitle(QStringLiteral("Fotos einscannen"));
+    // The dialog's own light grey; the dark style's light texts would vanish on it, so the
+    // texts drawn on the background are black. Lists and buttons keep the style's colours.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
+    for (QWidget *control : std::initializer_list<QWidget *>{ListBox_Source, Button_Scan, Button_WIA, Button_Cancel, Button_Help})
+        control->setPalette(QApplication::palette(control));
 
     QFont captionFont = Label_Caption->font();
     captionFont.setPixelSize(kCaptionPixelSize);

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ TDLG_ScanDevice::TDLG_ScanDevice(TSaneDevice &device, QWidget *owner)
     Image_Preview->setToolTip(QStringLiteral("Ziehen Sie mit der Maus den Bereich auf, der gescannt werden soll."));
     Button_Preview->setToolTip(QStringLiteral("Die ganze Vorlage mit geringer Auflösung scannen und anzeigen"));
     ScrollBox_Options->setWidgetResizable(true);
-    ScrollBox_Options->setMinimumWidth(kOptionsWidth);
+    ScrollBox_Options->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ProgressBar_Transfer->setTextVisible(false);
     ProgressBar_Transfer->setAccessibleName(QStringLiteral("Fortschritt"));
     ProgressBar_Transfer->hide();
@@ -233,6 +234,10 @@ void TDLG_ScanDevice::BuildOptions()
     }
     column->addStretch(1);
     ScrollBox_Options->setWidget(FOptionsPanel);
+    // Wide enough for every row with its unit and range, so only the height scrolls.
+    ScrollBox_Options->setMinimumWidth(std::max(kOptionsWidth, FOptionsPanel->sizeHint().width() +
+                                                                   ScrollBox_Options->verticalScrollBar()->sizeHint().width() +
+                                                                   2 * ScrollBox_Options->frameWidth()));
     if (QWidget *control = OptionControl(focused))
         control->setFocus();
     ShowArea();
