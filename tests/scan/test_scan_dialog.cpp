@@ -329,3 +329,29 @@ TEST_F(ScanDialog, ADeviceThatVanishedBetweenListingAndOpeningIsReported)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Button_Scan->isEnabled(); }, TDLG_Scan::kTimerIntervalMs + 100));
 }
+
+TEST_F(ScanDialog, TheLastChoicesOfADeviceAreKeptForTheRestOfTheRun)
+{
+    {
+        TDLG_Scan dialog(nullptr);
+        dialog.show();
+        WithDeviceDialog([&](TDLG_ScanDevice *device) {
+            Choose(device, "mode", "Color");
+            Type(device, "resolution", "75");
+            device->Button_Scan->click();
+        });
+        dialog.Button_Scan->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    TDLG_Scan dialog(nullptr);
+    dialog.show();
+    QString mode, resolution;
+    WithDeviceDialog([&](TDLG_ScanDevice *device) {
+        mode = qobject_cast<QComboBox *>(device->OptionControl("mode"))->currentData().toString();
+        resolution = FieldText(device, "resolution");
+        device->Button_Cancel->click();
+    });
+    dialog.Button_Scan->click();
+    EXPECT_EQ(mode, "Color");
+    EXPECT_EQ(resolution, "75");
+}
