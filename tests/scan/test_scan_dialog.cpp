@@ -355,3 +355,31 @@ TEST_F(ScanDialog, TheLastChoicesOfADeviceAreKeptForTheRestOfTheRun)
     EXPECT_EQ(mode, "Color");
     EXPECT_EQ(resolution, "75");
 }
+
+TEST_F(ScanDialog, EveryKindOfOptionGetsItsControlAndAutomaticOptionsOfferAutomatisch)
+{
+    TDLG_Scan dialog(nullptr);
+    dialog.show();
+    WithDeviceDialog([&](TDLG_ScanDevice *device) {
+        Check(device, "enable-test-options", true);  // the backend's options of every kind
+        EXPECT_TRUE(qobject_cast<QCheckBox *>(device->OptionControl("bool-soft-select-soft-detect")));
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(device->OptionControl("int-constraint-range")));
+        EXPECT_TRUE(qobject_cast<QComboBox *>(device->OptionControl("int-constraint-word-list")));
+        EXPECT_TRUE(qobject_cast<QComboBox *>(device->OptionControl("string-constraint-string-list")));
+        EXPECT_TRUE(qobject_cast<QPushButton *>(device->OptionControl("button")));
+        EXPECT_FALSE(device->OptionControl("int-constraint-array"));  // lists of numbers keep the device's values
+
+        const QByteArray automatic = "bool-soft-select-soft-detect-auto";
+        auto *box = qobject_cast<QCheckBox *>(device->AutomaticControl(automatic));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Automatisch");
+        EXPECT_FALSE(device->AutomaticControl("bool-soft-select-soft-detect"));
+        box->setChecked(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(device->OptionControl(automatic)->isEnabled());
+        EXPECT_TRUE(qobject_cast<QCheckBox *>(device->AutomaticControl(automatic))->isChecked());
+        device->Button_Cancel->click();
+    });
+    dialog.Button_Scan->click();
+    EXPECT_TRUE(dialog.isVisible());
+}

@@ -126,8 +126,11 @@ protected:
     static void Answer(int line, const QString &mode, const QString &resolution, const QStringList &area)
     {
         WhenShown<TDLG_ScanImageDevices>([=](TDLG_ScanImageDevices *chooser) {
+            EXPECT_EQ(AccessibleName(chooser->ListBox_Devices), "Geräte");
             chooser->ListBox_Devices->setCurrentRow(line);
             WhenShown<TDLG_ScanImageSettings>([=](TDLG_ScanImageSettings *settings) {
+                EXPECT_EQ(AccessibleName(settings->Edit_Width), "Breite (mm)");
+                EXPECT_EQ(AccessibleName(settings->Button_Scan), "Scannen");
                 settings->ComboBox_Mode->setCurrentText(mode);
                 settings->ComboBox_Resolution->setCurrentText(resolution);
                 const QList<QLineEdit *> edits{settings->Edit_Left, settings->Edit_Top, settings->Edit_Width,
