@@ -110,6 +110,7 @@ private:
 
     // Commands with more to do than one call.
     void OpenPictureCommand();
+    void TB_ScanClick();
     void DpiCommand();
     void ColorizeCommand();
     void ExifCommand();

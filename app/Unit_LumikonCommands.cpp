@@ -8,6 +8,7 @@
 #include "controls/TLMKRibbonToolBar.h"
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Tone.h"
+#include "scan/Unit_DLG_Scan.h"
 #include "shell/HelpContexts.h"
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
@@ -112,6 +113,7 @@ void TForm_Lumikon::BuildCommands()
     FCommands[TCommand::Colorize] = [this] { ColorizeCommand(); };
     FCommands[TCommand::Dpi] = [this] { DpiCommand(); };
 
+    FCommands[TCommand::Scan] = [this] { TB_ScanClick(); };
     FCommands[TCommand::Open] = [this] { OpenPictureCommand(); };
     FCommands[TCommand::Save] = [this] { FDocument.SavePictureAs(); };
     FCommands[TCommand::Undo] = [this] { FDocument.Undo(); };
@@ -286,6 +288,17 @@ void TForm_Lumikon::OpenPictureCommand()
     const QString fileName = ChoosePictureFile(this, startFolder);
     if (!fileName.isEmpty())
         FDocument.OpenPictureFile(fileName, true);
+}
+
+void TForm_Lumikon::TB_ScanClick()
+{
+    if (!FDocument.QuerySavePicture())
+        return;
+    TDLG_Scan dialog(this);
+    // The document drops the EXIF data and the undo step, takes the picture as original and
+    // current picture, names the scanner as source and forgets the file name.
+    if (dialog.exec() == QDialog::Accepted)
+        FDocument.ReplaceByScan(dialog.GetScanBitmap());
 }
 
 void TForm_Lumikon::DpiCommand()
