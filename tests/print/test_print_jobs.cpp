@@ -2,9 +2,12 @@
 // Real jobs through the print dialogs' own procedure into the tests' private cups-pdf queue, read
 // back with pdftoppm: each page carries the composed raster on the printable area, and the job
 // has its title.
+#include "imaging/CardSheet.h"
 #include "imaging/PhotoPage.h"
 #include "imaging/PosterPages.h"
 #include "print/PrintJob.h"
+#include "print/Unit_DLG_Print_Calendar.h"
+#include "print/Unit_DLG_Print_Cards.h"
 #include "print/Unit_DLG_Print_Photo.h"
 #include "print/Unit_DLG_Print_Poster.h"
 #include "shell/Unit_Var.h"
@@ -66,8 +69,9 @@ void ExpectJobPages(int job, const QString &title, const std::vector<Bitmap> &ra
         EXPECT_LT(lmktest::MeanDifference(printed, rasters[i].WrapAsQImage(), compare), kMaxMeanDifference)
             << "page " << i + 1;
         // The pages differ from each other, so a page in the wrong place is seen.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(lmktest::MeanDifference(printed, rasters[i - 1].WrapAsQImage(), compare), 4 * kMaxMeanDifference);
+        }
     }
 }
 
@@ -106,6 +110,34 @@ TEST(PrintJobs, FourSheetPosterThroughThePrivateQueue)
         rasters.push_back(std::move(raster));
     }
     ExpectJobPages(dialog.LastJob(), "Lumikon-Posterdruck", rasters, QPageLayout::Portrait);
+}
+
+TEST(PrintJobs, CardSheetThroughThePrivateQueue)
+{
+    ASSERT_TRUE(lmktest::PrivateSchedulerRunning()) << "the private CUPS scheduler of the test fixture is not running";
+    PrinterIndex = 0;
+    PrinterLayout[1] = true;
+    PrinterLayout[2] = false;  // one white quarter shows the cards are where they belong
+    PrinterLayout[3] = true;
+    PrinterLayout[4] = true;
+    PrinterSpace = 5;
+    const Bitmap picture = Quarters(600, 400);
+    TDLG_Print_Cards dialog(nullptr, picture, [](QWidget *) { return std::optional<int>(); });
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    dialog.Button_PrintClick();
+    ExpectJobPages(dialog.LastJob(), "Lumikon-Kartendruck", {ComposeCardPage(dialog.PrintBitmap(), dialog.Choices())},
+                   QPageLayout::Portrait);
+}
+
+TEST(PrintJobs, CalendarPageThroughThePrivateQueue)
+{
+    ASSERT_TRUE(lmktest::PrivateSchedulerRunning()) << "the private CUPS scheduler of the test fixture is not running";
+    PrinterIndex = 0;
+    const Bitmap picture = Quarters(600, 400);
+    TDLG_Print_Calendar dialog(nullptr, picture, [](QWidget *) { return std::optional<int>(); }, QDate(2021, 9, 15));
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    dialog.Button_PrintClick();
+    ExpectJobPages(dialog.LastJob(), "Lumikon-Kalenderdruck", {dialog.PrintPage()}, QPageLayout::Portrait);
 }
 
 }  // namespace
