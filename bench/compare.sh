@@ -84,6 +84,7 @@ print_photo_page_15x20|BM_PrintPhotoPage|start|Image.new("RGB", (2480, 3508), "w
 print_poster_pages_4|BM_PrintPosterPages4|start|[Image.new("RGB", (2480, 3508), "white").paste(p.crop(b)) for p in [im.transpose(Image.Transpose.ROTATE_90).resize((4960, 7440), Image.Resampling.BICUBIC).crop((0, 212, 4960, 7228))] for b in ((0, 0, 2480, 3508), (2480, 0, 4960, 3508), (0, 3508, 2480, 7016), (2480, 3508, 4960, 7016))]|-|-|-
 print_card_sheet|BM_PrintCardSheet|start|[pg.paste(c, xy) for c in [im.transpose(Image.Transpose.ROTATE_90).resize((1240, 1860), Image.Resampling.BICUBIC).crop((0, 0, 1240, 1754))] for pg in [Image.new("RGB", (2480, 3508), "white")] for xy in ((0, 0), (1240, 0), (0, 1754), (1240, 1754))]|-|-|-
 print_calendar_page|BM_PrintCalendarPage|start|Image.new("RGB", (2480, 3508), "white").paste(im.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))|-|-|-
+save_calendar_page_jpeg_q90|BM_SaveCalendarPageJpeg90|start|calendar_page.save(OUT + "_calendar.jpg", quality=90, dpi=(300, 300))|-|-|-
 '
 
 # Our side: all benchmarks of the table in one run of lumikon_bench.
@@ -132,9 +133,12 @@ def baseline(kind, tool):
 from PIL import Image, ImageEnhance, ImageFilter, ImageOps
 photo = Image.open(JPG)
 photo.load()
+# The calendar page as Pillow would hold it: white A4 at 300 dpi with the photo band on top.
+calendar_page = Image.new("RGB", (2480, 3508), "white")
+calendar_page.paste(photo.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))
 def pillow(statement):
     code = compile(statement, "<op>", "eval")
-    scope = {"Image": Image, "ImageEnhance": ImageEnhance, "ImageFilter": ImageFilter, "ImageOps": ImageOps, "im": photo, "JPG": JPG, "OUT": OUT}
+    scope = {"Image": Image, "ImageEnhance": ImageEnhance, "ImageFilter": ImageFilter, "ImageOps": ImageOps, "im": photo, "JPG": JPG, "OUT": OUT, "calendar_page": calendar_page}
     times = []
     for _ in range(runs):
         start = time.perf_counter()
