@@ -27,7 +27,7 @@ constexpr int kChoicesWidth = 290;
 TPrintDialogFrame::TPrintDialogFrame(QWidget *owner, const TKind &kind)
     : QDialog(owner),
       Label_Subtitle(Named(new QLabel(kind.Subtitle, this), "Label_Subtitle")),
-      Label_Printer(Named(new QLabel(QStringLiteral("&Drucker:"), this), "Label_Printer")),
+      Label_Printer(Named(new QLabel(QStringLiteral("Dru&cker:"), this), "Label_Printer")),
       ComboBox_Printer(Named(new QComboBox(this), "ComboBox_Printer")),
       Button_Setup(Named(new QToolButton(this), "Button_Setup")),
       GroupBox_Preview(Named(new TLMKDsgGroupBox(QStringLiteral(" Vorschau "), this), "GroupBox_Preview")),
@@ -44,6 +44,7 @@ TPrintDialogFrame::TPrintDialogFrame(QWidget *owner, const TKind &kind)
     QFont subtitleFont = Label_Subtitle->font();
     subtitleFont.setBold(true);
     Label_Subtitle->setFont(subtitleFont);
+    Label_Subtitle->setWordWrap(true);
 
     Label_Printer->setBuddy(ComboBox_Printer);
     ComboBox_Printer->setAccessibleName(QStringLiteral("Drucker"));
