@@ -242,4 +242,61 @@ TEST_F(PrintDialogs, PhotoAndPosterDialogsAreReadableAndPrintable)
             << control->objectName().toStdString();
 }
 
+// What the photo and poster dialogs open with for stored settings, and what their controls do.
+TEST_F(PrintDialogs, PhotoDialogOpensOnTheStoredChoicesAndFitPageOnlyWithTheWholePage)
+{
+    const Bitmap picture = lmktest::Solid(90, 60, {10, 10, 200});
+    struct Case {
+        int Format;
+        bool FitPage;
+        int Selected;
+        bool FitEnabled;
+    };
+    for (const Case &c : {Case{1, true, 1, false}, Case{6, true, 6, true}, Case{9, false, -1, false}, Case{-3, false, -1, false}}) {
+        PrinterFormat = c.Format;
+        PrinterFitPage = c.FitPage;
+        TDLG_Print_Photo dialog(nullptr, picture);
+        EXPECT_EQ(dialog.ComboBox_Formate->currentIndex(), c.Selected) << c.Format;
+        EXPECT_EQ(dialog.CheckBox_FitPage->isEnabled(), c.FitEnabled) << c.Format;
+        EXPECT_EQ(dialog.CheckBox_FitPage->isChecked(), c.FitPage) << c.Format;
+    }
+    PrinterFormat = 1;
+    TDLG_Print_Photo dialog(nullptr, picture);
+    dialog.ComboBox_Formate->setCurrentIndex(6);
+    EXPECT_TRUE(dialog.CheckBox_FitPage->isEnabled());
+    dialog.ComboBox_Formate->setCurrentIndex(2);
+    EXPECT_FALSE(dialog.CheckBox_FitPage->isEnabled());
+    // Turning left and right again gives the picture back; the caller's picture is untouched.
+    const Bitmap before = dialog.PrintBitmap();
+    dialog.Button_Rotate_Left->click();
+    EXPECT_EQ(dialog.PrintBitmap().Width(), 60);
+    dialog.Button_Rotate_Right->click();
+    EXPECT_TRUE(lmktest::SameRegion(dialog.PrintBitmap(), QRect(0, 0, 90, 60), before, QRect(0, 0, 90, 60)));
+    EXPECT_EQ(picture.Width(), 90);
+}
+
+TEST_F(PrintDialogs, PosterDialogCorrectsTheStoredSplitAndLeavesThePictureAlone)
+{
+    const Bitmap picture = lmktest::Solid(300, 200, {10, 200, 10});
+    const Bitmap original = picture;
+    for (const auto &[stored, two] : {std::pair{3, false}, std::pair{2, true}, std::pair{4, false}}) {
+        PrinterSplit = stored;
+        TDLG_Print_Poster dialog(nullptr, picture);
+        EXPECT_EQ(dialog.RadioButton_Split2->isChecked(), two) << stored;
+        EXPECT_EQ(dialog.RadioButton_Split4->isChecked(), !two) << stored;
+        EXPECT_EQ(PrinterSplit, two ? 2 : 4) << stored;
+    }
+    PrinterSplit = 4;
+    PrinterIndex = 0;
+    TDLG_Print_Poster dialog(nullptr, picture);
+    dialog.RadioButton_Split2->click();
+    EXPECT_EQ(dialog.PrintBitmap().Width(), 3508);
+    EXPECT_EQ(dialog.PrintBitmap().Height(), 4960);
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    dialog.Button_PrintClick();
+    EXPECT_EQ(PrinterSplit, 2);
+    EXPECT_EQ(lmktest::JobTitle(dialog.LastJob()), "Lumikon-Posterdruck");
+    EXPECT_TRUE(lmktest::SameRegion(picture, QRect(0, 0, 300, 200), original, QRect(0, 0, 300, 200)));
+}
+
 }  // namespace

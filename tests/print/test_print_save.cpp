@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,32 @@ TEST(SavePageAsJpeg, CardAndCalendarDialogsAreReadable)
     EXPECT_EQ(calendar.ComboBox_Jahr->count(), 4);
     EXPECT_EQ(calendar.ComboBox_Jahr->currentText(), "2021");
     EXPECT_EQ(calendar.ComboBox_Monat->currentText(), "September");
+}
+
+// The calendar's settings are stored by printing only, and printing takes the page as it
+// stands: a text typed but not applied is stored, yet not printed.
+TEST(CalendarSettings, PrintingStoresTheChoicesAndPrintsThePageAsItStands)
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+        GTEST_SKIP() << "needs the private CUPS scheduler of the print tests";
+    CalendarText = QStringLiteral("alt");
+    CalendarRegion = 99;  // out of range: "Alle Bundesländer"
+    CalendarHolis = true;
+    TDLG_Print_Calendar dialog(nullptr, lmktest::Solid(60, 40, {5, 5, 5}), Quality90, QDate(2021, 9, 15));
+    EXPECT_EQ(dialog.ComboBox_Region->currentIndex(), 17);
+    EXPECT_EQ(dialog.Edit_Text->text(), "alt");
+    const Bitmap page = dialog.PrintPage();
+    dialog.Edit_Text->setText(QStringLiteral("neu"));
+    EXPECT_TRUE(lmktest::SameRegion(dialog.PrintPage(), QRect(0, 0, 2480, 3508), page, QRect(0, 0, 2480, 3508)));
+    dialog.CheckBox_Holis->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.ComboBox_Region->isEnabled(); }, 2000));
+    dialog.CheckBox_Holis->click();
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    dialog.Button_PrintClick();
+    EXPECT_EQ(CalendarText, "neu");
+    EXPECT_EQ(CalendarRegion, 17);
+    EXPECT_TRUE(CalendarHolis);
+    EXPECT_GT(dialog.LastJob(), 0);
 }
 
 }  // namespace
