@@ -42,6 +42,18 @@ bool PrivateSchedulerRunning()
     return !server.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(server));
 }
 
+namespace {
+void RunSchedulerScript(const char *action)
+{
+    const QString folder = QFileInfo(QString::fromLocal8Bit(qgetenv("CUPS_SERVER"))).absolutePath();
+    Run(QStringLiteral("sh"), {QStringLiteral(LUMIKON_SOURCE_DIR "/tests/print/private_cups.sh"),
+                               QString::fromLatin1(action), folder});
+}
+}  // namespace
+
+void StopScheduler() { RunSchedulerScript("stop"); }
+void StartScheduler() { RunSchedulerScript("start"); }
+
 void AddQueue(const QString &name)
 {
     Run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),

@@ -16,6 +16,9 @@ inline const char *kTestQueue = "LumikonTest";
 
 // True when CUPS_SERVER names a running private scheduler.
 bool PrivateSchedulerRunning();
+// Stops the private scheduler, or starts it afresh with its queue (private_cups.sh).
+void StopScheduler();
+void StartScheduler();
 // Adds a cups-pdf queue of that name (accepting jobs) or removes it; runs lpadmin.
 void AddQueue(const QString &name);
 void RemoveQueue(const QString &name);

@@ -186,8 +186,7 @@ TEST_F(PrintDialogs, FailedJobsReportTheReasonAndLeaveTheDialogUsable)
     const Case cases[] = {
         {"printer removed after opening", [&] { lmktest::RemoveQueue(queue); }, [] {}},
         {"queue refusing jobs", [&] { lmktest::SetQueueAccepting(queue, false); }, [] {}},
-        {"scheduler not reachable", [] { cupsSetServer("/nonexistent/lumikon-cups.sock"); },
-         [] { cupsSetServer(nullptr); }},
+        {"scheduler not running", [] { lmktest::StopScheduler(); }, [] { lmktest::StartScheduler(); }},
     };
     for (const Case &c : cases) {
         TExtraQueues extra({queue});
@@ -297,6 +296,34 @@ TEST_F(PrintDialogs, PosterDialogCorrectsTheStoredSplitAndLeavesThePictureAlone)
     EXPECT_EQ(PrinterSplit, 2);
     EXPECT_EQ(lmktest::JobTitle(dialog.LastJob()), "Lumikon-Posterdruck");
     EXPECT_TRUE(lmktest::SameRegion(picture, QRect(0, 0, 300, 200), original, QRect(0, 0, 300, 200)));
+}
+
+// Without any printer the dialog tells so, opens with nothing selected and shows its preview;
+// printing then fails for want of a default printer, with the busy pointer given back.
+TEST_F(PrintDialogs, NoPrinterNoteAndNoDefaultPrinter)
+{
+    lmktest::StopScheduler();
+    lmktest::TMessageBoxAnswerer ok("OK");
+    TDLG_Print_Poster dialog(nullptr, lmktest::Solid(30, 20, {1, 2, 3}));
+    ASSERT_EQ(ok.Texts.size(), 1);
+    EXPECT_TRUE(ok.Texts[0].startsWith("Es wurde kein Drucker gefunden!")) << ok.Texts[0].toStdString();
+    EXPECT_EQ(ok.Titles[0], "Information");
+    EXPECT_EQ(dialog.ComboBox_Printer->count(), 0);
+    EXPECT_EQ(dialog.ComboBox_Printer->currentIndex(), -1);
+    ASSERT_NE(dialog.Image_Preview->Picture(), nullptr);
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    try {
+        dialog.Button_PrintClick();
+        ADD_FAILURE() << "printed on " << JobPrinter(QString()).toStdString();
+    } catch (const PrintError &error) {
+        // No default printer, or (where the printing system still remembers one) no scheduler.
+        const QString reason = QString::fromUtf8(error.what());
+        EXPECT_TRUE(reason.startsWith("Es ist kein Standarddrucker eingerichtet.") ||
+                    reason.startsWith("Der Druckauftrag konnte nicht an den Drucker"))
+            << error.what();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    lmktest::StartScheduler();
 }
 
 }  // namespace
