@@ -140,4 +140,29 @@ TEST(PrintJobs, CalendarPageThroughThePrivateQueue)
     ExpectJobPages(dialog.LastJob(), "Lumikon-Kalenderdruck", {dialog.PrintPage()}, QPageLayout::Portrait);
 }
 
+// What the printer's properties chose stays with that printer for the following jobs: here the
+// paper, Letter instead of A4, and two sheets of a poster in landscape.
+TEST(PrintJobs, KeptPrinterSettingsReachTheJob)
+{
+    ASSERT_TRUE(lmktest::PrivateSchedulerRunning()) << "the private CUPS scheduler of the test fixture is not running";
+    QPrinter &kept = KeptPrinter(lmktest::kTestQueue);
+    const QPageSize previous = kept.pageLayout().pageSize();
+    kept.setPageSize(QPageSize(QPageSize::Letter));
+    PrinterIndex = 0;
+    PrinterSplit = 2;
+    TDLG_Print_Poster dialog(nullptr, Quarters(400, 600));
+    lmktest::TMessageBoxAnswerer yes("Ja");
+    dialog.Button_PrintClick();
+    kept.setPageSize(previous);
+    const QString pdf = lmktest::WaitForJobPdf(dialog.LastJob());
+    ASSERT_FALSE(pdf.isEmpty());
+    const QList<QImage> pages = lmktest::RenderPdf(pdf, kRenderDpi);
+    QFile::remove(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    // Letter is 8.5 x 11 inches; the sheets come in landscape or turned onto portrait paper.
+    const QSize letter(qRound(8.5 * kRenderDpi), 11 * kRenderDpi);
+    for (const QImage &page : pages)
+        EXPECT_TRUE(page.size() == letter || page.size() == letter.transposed()) << page.width() << " x " << page.height();
+}
+
 }  // namespace
