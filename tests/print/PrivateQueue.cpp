@@ -2,6 +2,7 @@
 #include "tests/print/PrivateQueue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -89,18 +90,27 @@ QString WaitForJobPdf(int job)
     while (clock.elapsed() < 60000) {
         cups_job_t *jobs = nullptr;
         const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_COMPLETED);
-        bool done = false;
+        time_t created = 0;
         for (int i = 0; i < count; ++i)
-            done = done || jobs[i].id == job;
+            if (jobs[i].id == job)
+                created = jobs[i].creation_time;
         cupsFreeJobs(count, jobs);
-        if (done) {
+        // Job numbers start again with each private scheduler: a file of an earlier run with the
+        // same number is older than the job.
+        if (created != 0) {
             const QFileInfoList files = QDir(PdfFolder()).entryInfoList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Time);
-            if (!files.isEmpty())
+            if (!files.isEmpty() && files.first().lastModified().toSecsSinceEpoch() >= created)
                 return files.first().absoluteFilePath();
         }
         QTest::qWait(100);
     }
     return {};
+}
+
+void DiscardJobPdf(int job)
+{
+    if (const QString pdf = WaitForJobPdf(job); !pdf.isEmpty())
+        QFile::remove(pdf);
 }
 
 QList<QImage> RenderPdf(const QString &pdf, int dpi)

@@ -30,6 +30,8 @@ QString JobTitle(int job);
 // Waits (up to a minute) until cups-pdf has written the job's PDF and returns its path ("" when
 // it did not come).
 QString WaitForJobPdf(int job);
+// Waits for the job's PDF and deletes it, so the tests leave nothing in the user's PDF folder.
+void DiscardJobPdf(int job);
 // The PDF's pages rendered at `dpi` by pdftoppm.
 QList<QImage> RenderPdf(const QString &pdf, int dpi);
 

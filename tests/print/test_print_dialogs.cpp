@@ -133,6 +133,7 @@ TEST_F(PrintDialogs, StoredPrinterIndexSelectsWithinTheListAndPrintingStoresTheL
         dialog.Button_PrintClick();
         EXPECT_EQ(PrinterIndex, 0);
         EXPECT_EQ(lmktest::JobTitle(dialog.LastJob()), "Lumikon-Fotodruck");
+        lmktest::DiscardJobPdf(dialog.LastJob());
     }
     {
         TExtraQueues extra({"LumikonTest2", "LumikonTest3"});
@@ -213,6 +214,7 @@ TEST_F(PrintDialogs, FailedJobsReportTheReasonAndLeaveTheDialogUsable)
         dialog.ComboBox_Printer->setCurrentIndex(dialog.ComboBox_Printer->findText(lmktest::kTestQueue));
         dialog.Button_PrintClick();
         EXPECT_GT(dialog.LastJob(), 0) << c.What;
+        lmktest::DiscardJobPdf(dialog.LastJob());
     }
 }
 
@@ -295,6 +297,7 @@ TEST_F(PrintDialogs, PosterDialogCorrectsTheStoredSplitAndLeavesThePictureAlone)
     dialog.Button_PrintClick();
     EXPECT_EQ(PrinterSplit, 2);
     EXPECT_EQ(lmktest::JobTitle(dialog.LastJob()), "Lumikon-Posterdruck");
+    lmktest::DiscardJobPdf(dialog.LastJob());
     EXPECT_TRUE(lmktest::SameRegion(picture, QRect(0, 0, 300, 200), original, QRect(0, 0, 300, 200)));
 }
 

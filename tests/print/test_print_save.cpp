@@ -8,6 +8,7 @@
 #include "print/Unit_DLG_Print_Calendar.h"
 #include "print/Unit_DLG_Print_Cards.h"
 #include "shell/Unit_Var.h"
+#include "tests/print/PrivateQueue.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PagePixels.h"
 
@@ -229,6 +230,7 @@ TEST(CalendarSettings, PrintingStoresTheChoicesAndPrintsThePageAsItStands)
     EXPECT_EQ(CalendarRegion, 17);
     EXPECT_TRUE(CalendarHolis);
     EXPECT_GT(dialog.LastJob(), 0);
+    lmktest::DiscardJobPdf(dialog.LastJob());
 }
 
 }  // namespace
