@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: what each one runs, the Edit and View menus, the keyboard table
 // and the enabling of buttons and menu entries. Every table here is in the order the user sees.
+#include "app/PrintCommand.h"
 #include "app/Unit_Lumikon.h"
 #include "app/Unit_OpenPictureDialog.h"
 #include "app/Unit_PictureArchive.h"
@@ -112,6 +113,7 @@ void TForm_Lumikon::BuildCommands()
             FCommands[row.Command] = [this, &row] { RunToolDialog(FDocument, this, row); };
     FCommands[TCommand::Colorize] = [this] { ColorizeCommand(); };
     FCommands[TCommand::Dpi] = [this] { DpiCommand(); };
+    FCommands[TCommand::Print] = [this] { RunPrintCommand(this, FDocument.Current()); };
 
     FCommands[TCommand::Scan] = [this] { TB_ScanClick(); };
     FCommands[TCommand::Open] = [this] { OpenPictureCommand(); };

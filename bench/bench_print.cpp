@@ -7,6 +7,7 @@
 #include "imaging/CardSheet.h"
 #include "imaging/PageRaster.h"
 #include "imaging/PhotoPage.h"
+#include "imaging/PictureFiles.h"
 #include "imaging/PosterPages.h"
 
 #include <benchmark/benchmark.h>
@@ -71,9 +72,25 @@ void BM_PrintCalendarPage(benchmark::State &state)
     }
 }
 
+// The calendar page saved as the calendar dialog saves it: JPEG at quality 90 and 300 dpi.
+void BM_SaveCalendarPageJpeg90(benchmark::State &state)
+{
+    const Photo &photo = ThePhoto();
+    TCalendarChoices choices;
+    choices.Month = 9;
+    choices.Year = QStringLiteral("2021");
+    choices.Font = QStringLiteral("Liberation Sans");
+    const Bitmap page = ComposeCalendarPage(photo.Picture32, choices);
+    const QString file = photo.OutputFile("calendar.jpg");
+    constexpr int kQuality = 90;
+    for (auto _ : state)
+        EncodeJpegFile(page, file, kQuality, kPageDpi);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PrintPhotoPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPosterPages4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintCardSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintCalendarPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCalendarPageJpeg90)->Unit(benchmark::kMillisecond);

@@ -122,10 +122,14 @@ def rotated(image, degrees):
     return cv.warpAffine(image, m, (nw, nh), flags=cv.INTER_LINEAR, borderValue=(255, 255, 255))
 
 
+# The calendar page as Pillow would hold it: white A4 at 300 dpi with the photo band on top.
+calendar_page = Image.new("RGB", (2480, 3508), "white")
+calendar_page.paste(photo.resize((3000, 2000), Image.Resampling.BICUBIC).crop((260, 0, 2740, 2000)))
+
 scope = {"Image": Image, "ImageEnhance": ImageEnhance, "ImageFilter": ImageFilter, "ImageOps": ImageOps,
          "cv": cv, "np": np, "im": photo, "img": img, "img4": img4, "JPG": JPG, "OUT": OUT,
          "SHARPEN": SHARPEN, "COLORIZE": COLORIZE, "AUTOADJUST": AUTOADJUST,
-         "auto_levels": auto_levels, "rotated": rotated}
+         "auto_levels": auto_levels, "rotated": rotated, "calendar_page": calendar_page}
 
 
 def in_process(code):
