@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/Unit_DLG_Print_Calendar.h"
 
+#include "imaging/FontList.h"
 #include "imaging/PageRaster.h"
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Holidays.h"
@@ -27,8 +28,6 @@ namespace lmk {
 
 namespace {
 
-constexpr int kRotateLeft = 1;   // RotateFlip: 90 degrees counter-clockwise
-constexpr int kRotateRight = 0;  // RotateFlip: 90 degrees clockwise
 constexpr int kRegionWatchInterval = 300;  // ms between the checks of the region list
 constexpr int kVisibleLines = 12;
 constexpr int kFontListPoints = 10;
@@ -151,9 +150,9 @@ TDLG_Print_Calendar::TDLG_Print_Calendar(QWidget *owner, const Bitmap &picture, 
     for (int year : OfferedYears(today.year()))
         ComboBox_Jahr->addItem(QString::number(year));
     ComboBox_Jahr->setCurrentIndex(1);
-    const QStringList families = CalendarFontFamilies(QFontDatabase::families());
+    const QStringList families = ListedFontFamilies(QFontDatabase::families());
     ComboBox_Font->addItems(families);
-    const QString font = ChooseCalendarFont(families, CalendarFont);
+    const QString font = ChooseFontFamily(families, CalendarFont);
     ComboBox_Font->setCurrentIndex(int(families.indexOf(font)));
     ComboBox_Font->setCurrentText(font);
     CheckBox_Holis->setChecked(CalendarHolis);
@@ -168,8 +167,8 @@ TDLG_Print_Calendar::TDLG_Print_Calendar(QWidget *owner, const Bitmap &picture, 
     for (QCheckBox *box : {CheckBox_Holis, CheckBox_Weeks})
         connect(box, &QCheckBox::clicked, this, &TDLG_Print_Calendar::CalendarChanged);
     connect(Button_TextUpdate, &QToolButton::clicked, this, &TDLG_Print_Calendar::CalendarChanged);
-    connect(Button_Rotate_Left, &QPushButton::clicked, this, [this] { Rotate(kRotateLeft); });
-    connect(Button_Rotate_Right, &QPushButton::clicked, this, [this] { Rotate(kRotateRight); });
+    connect(Button_Rotate_Left, &QPushButton::clicked, this, [this] { Rotate(RotateFlipKind::TurnLeft); });
+    connect(Button_Rotate_Right, &QPushButton::clicked, this, [this] { Rotate(RotateFlipKind::TurnRight); });
     connect(Button_Save, &QPushButton::clicked, this, &TDLG_Print_Calendar::Button_SaveClick);
     // The frame's timer keeps the region list enabled exactly while holidays are marked.
     Timer1->setInterval(kRegionWatchInterval);
@@ -205,7 +204,7 @@ void TDLG_Print_Calendar::CalendarChanged()
     DrawPreview();
 }
 
-void TDLG_Print_Calendar::Rotate(int kind)
+void TDLG_Print_Calendar::Rotate(RotateFlipKind kind)
 {
     TBusyCursor busy;
     RotateFlip(FPhotoBitmap, kind);

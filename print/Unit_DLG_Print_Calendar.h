@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/CalendarPage.h"
+#include "imaging/Unit_Graph.h"
 #include "print/SavePageAsJpeg.h"
 #include "print/TPrintDialogFrame.h"
 
@@ -49,7 +50,7 @@ protected:
 
 private:
     void CalendarChanged();
-    void Rotate(int kind);
+    void Rotate(RotateFlipKind kind);
     void DrawPreview();
 
     Bitmap FPhotoBitmap;

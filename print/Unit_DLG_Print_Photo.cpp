@@ -16,8 +16,6 @@
 namespace lmk {
 
 namespace {
-constexpr int kRotateLeft = 1;   // RotateFlip: 90 degrees counter-clockwise
-constexpr int kRotateRight = 0;  // RotateFlip: 90 degrees clockwise
 }  // namespace
 
 TDLG_Print_Photo::TDLG_Print_Photo(QWidget *owner, const Bitmap &picture)
@@ -92,8 +90,8 @@ TDLG_Print_Photo::TDLG_Print_Photo(QWidget *owner, const Bitmap &picture)
     });
     for (QCheckBox *box : {CheckBox_FitPage, CheckBox_Center, CheckBox_Frame})
         connect(box, &QCheckBox::clicked, this, &TDLG_Print_Photo::ChoicesChanged);
-    connect(Button_Rotate_Left, &QPushButton::clicked, this, [this] { Rotate(kRotateLeft); });
-    connect(Button_Rotate_Right, &QPushButton::clicked, this, [this] { Rotate(kRotateRight); });
+    connect(Button_Rotate_Left, &QPushButton::clicked, this, [this] { Rotate(RotateFlipKind::TurnLeft); });
+    connect(Button_Rotate_Right, &QPushButton::clicked, this, [this] { Rotate(RotateFlipKind::TurnRight); });
 
     DrawPreview();
     FinishLayout();
@@ -115,7 +113,7 @@ void TDLG_Print_Photo::ChoicesChanged()
         DrawPreview();
 }
 
-void TDLG_Print_Photo::Rotate(int kind)
+void TDLG_Print_Photo::Rotate(RotateFlipKind kind)
 {
     RotateFlip(FPrintBitmap, kind);
     DrawPreview();

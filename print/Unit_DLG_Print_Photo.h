@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/PhotoPage.h"
+#include "imaging/Unit_Graph.h"
 #include "print/TPrintDialogFrame.h"
 
 class QCheckBox;
@@ -38,7 +39,7 @@ protected:
 
 private:
     void ChoicesChanged();
-    void Rotate(int kind);
+    void Rotate(RotateFlipKind kind);
     void DrawPreview();
 
     Bitmap FPrintBitmap;
