@@ -531,7 +531,7 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::Sepia, false},         {TCommand::Colorize, true},      {TCommand::Resolution, true},
     {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Correction, true},
     {TCommand::Cutting, true},        {TCommand::Text, true},          {TCommand::Frame, true},
-    {TCommand::Shade, true},
+    {TCommand::Shade, true},         {TCommand::RedEye, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
