@@ -131,8 +131,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
-            const bool offered = button->Hint() != "Bildfehler korrigieren";
-            EXPECT_EQ(button->Enabled(), offered && row.state != State::NoPicture)
+            EXPECT_EQ(button->Enabled(), row.state != State::NoPicture)
                 << button->Hint() << " in state " << int(row.state);
         }
     }
@@ -532,6 +531,7 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Correction, true},
     {TCommand::Cutting, true},        {TCommand::Text, true},          {TCommand::Frame, true},
     {TCommand::Shade, true},         {TCommand::RedEye, true},
+    {TCommand::Repair, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
