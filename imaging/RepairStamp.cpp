@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/RepairStamp.h"
 
-#include <QRect>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -23,9 +22,9 @@ void CopyRows(const Bitmap &from, QRect area, Bitmap &to, QPoint target)
 
 }  // namespace
 
-Bitmap CopySquare(const Bitmap &picture, QPoint at, int size)
+Bitmap CopyArea(const Bitmap &picture, QRect area)
 {
-    const QRect inside = QRect(at, QSize(size, size)) & QRect(0, 0, picture.Width(), picture.Height());
+    const QRect inside = area & QRect(0, 0, picture.Width(), picture.Height());
     if (inside.isEmpty())
         return {};
     Bitmap piece(inside.width(), inside.height(), picture.Format());

@@ -5,6 +5,7 @@
 #include "controls/TPicturePreview.h"
 #include "controls/TSelectionFrame.h"
 #include "imaging/RedEye.h"
+#include "imaging/RepairStamp.h"
 #include "shell/BusyCursor.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
-#include <utility>
 
 namespace lmk {
 
@@ -59,7 +59,8 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
     look.setColor(QPalette::WindowText, Qt::black);
     setPalette(look);
     setAutoFillBackground(true);
-    FWorking->SetFormat(PixelFormat::pf32bit);
+    // Removal works on 24 bits; converting once here spares a pass over the photo per removal.
+    FWorking->SetFormat(PixelFormat::pf24bit);
 
     QFont hintFont(QStringLiteral("Arial"));
     hintFont.setPixelSize(kHintFontPixels);
@@ -120,7 +121,8 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
     column->addWidget(Label_Hint);
     column->addLayout(body, 1);
 
-    ShowWorking();
+    Image_RedEye->SetPicture(FWorking);
+    FRedEyeFrame->SetBitmap(FWorking);
     connect(Button_Remove, &QPushButton::clicked, this, &TDLG_RedEye::Button_RemoveClick);
     connect(Button_Undo, &QPushButton::clicked, this, &TDLG_RedEye::Button_UndoClick);
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
@@ -162,36 +164,37 @@ bool TDLG_RedEye::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TDLG_RedEye::ShowWorking()
+void TDLG_RedEye::ShowChange(QRect area)
 {
-    Image_RedEye->SetPicture(FWorking);
-    FRedEyeFrame->SetBitmap(FWorking);
-    FRedEyeFrame->SetSourceOffset(ScrollPosition());
+    Image_RedEye->update(area);
+    FRedEyeFrame->update();
 }
 
 void TDLG_RedEye::Button_RemoveClick()
 {
     const QRect frame = FRedEyeFrame->geometry();
     const QPoint at = ScrollPosition() + frame.topLeft();
-    auto treated = std::make_shared<Bitmap>(*FWorking);
+    // Right and bottom are inclusive for the removal, so the ellipse reaches the frame's
+    // outline and the treated rectangle is one pixel wider and higher than the frame.
+    const QRect treated = QRect(at, frame.size() + QSize(1, 1)) & QRect(0, 0, FWorking->Width(), FWorking->Height());
+    FUndoBitmap = CopyArea(*FWorking, treated);
+    FUndoPos = treated.topLeft();
     {
         TBusyCursor busy;
-        // Right and bottom are inclusive there, so the ellipse reaches the frame's outline.
-        RemoveRedEye(*treated, at.x(), at.y(), at.x() + frame.width(), at.y() + frame.height(),
+        RemoveRedEye(*FWorking, at.x(), at.y(), at.x() + frame.width(), at.y() + frame.height(),
                      static_cast<std::uint8_t>(TrackBar_RedEye->value()));
     }
-    treated->SetFormat(PixelFormat::pf32bit);
-    FUndoBitmap = std::exchange(FWorking, std::move(treated));
-    ShowWorking();
+    FCanUndo = true;
+    ShowChange(treated);
 }
 
 void TDLG_RedEye::Button_UndoClick()
 {
-    if (!FUndoBitmap)
+    if (!FCanUndo)
         return;
-    FWorking = std::move(FUndoBitmap);
-    FUndoBitmap.reset();
-    ShowWorking();
+    DrawPiece(*FWorking, FUndoBitmap, FUndoPos);
+    FCanUndo = false;
+    ShowChange(QRect(FUndoPos, QSize(FUndoBitmap.Width(), FUndoBitmap.Height())));
 }
 
 void TDLG_RedEye::Timer1Timer() { Button_Undo->setEnabled(CanUndo()); }

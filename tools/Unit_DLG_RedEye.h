@@ -34,7 +34,7 @@ public:
 
     // The working picture with every removal not taken back, after OK.
     const Bitmap &GetRedEyeBitmap() const { return *FWorking; }
-    bool CanUndo() const { return FUndoBitmap != nullptr; }
+    bool CanUndo() const { return FCanUndo; }
     TSelectionFrame *RedEyeFrame() const { return FRedEyeFrame; }
 
     QLabel *Label_Hint;
@@ -56,15 +56,17 @@ private:
     void Button_RemoveClick();
     void Button_UndoClick();
     void Timer1Timer();
-    void ShowWorking();
+    void ShowChange(QRect area);
     QPoint ScrollPosition() const;
 
     TSelectionFrame *FRedEyeFrame;
     bool FFramePlaced = false;
-    // The picture is never changed while shown: each removal makes a new one, so the picture
-    // before it is the undo state as it stands, without a copy.
+    // The working picture, shown by the picture and the frame alike and changed in place: a
+    // removal touches only the frame's rectangle, so only that is kept for undo and redrawn.
     std::shared_ptr<Bitmap> FWorking;
-    std::shared_ptr<Bitmap> FUndoBitmap;  // set exactly while the last removal can be undone
+    Bitmap FUndoBitmap;  // the rectangle the last removal treated, as it was before
+    QPoint FUndoPos;
+    bool FCanUndo = false;
 };
 
 }  // namespace lmk
