@@ -148,3 +148,32 @@ TEST(RedEyeDialog, AScreenReaderReadsTheControlsAndCanRemoveAndUndo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RedEyeDialog, AFrameBeyondASmallPictureTreatsOnlyWhatLiesOnIt)
+{
+    const Bitmap picture = Pupils(50, 40);
+    TDLG_RedEye dialog(nullptr, picture);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.TrackBar_RedEye->setValue(1);
+    dialog.RedEyeFrame()->SetFrameGeometry({100, 100, 60, 60});  // wholly beside the picture
+    dialog.Button_Remove->click();
+    EXPECT_TRUE(lmktest::SamePixels(dialog.GetRedEyeBitmap(), picture));
+    QTRY_VERIFY(dialog.Button_Undo->isEnabled());
+    dialog.Button_Undo->click();
+    EXPECT_TRUE(lmktest::SamePixels(dialog.GetRedEyeBitmap(), picture));
+
+    dialog.RedEyeFrame()->SetFrameGeometry({30, 20, 60, 60});  // reaching over the lower right corner
+    dialog.Button_Remove->click();
+    // Clipped to columns 30 ... 49 and rows 20 ... 39: radii 9.5 rounded to 10, centre (40, 30).
+    EXPECT_EQ(lmktest::At(dialog.GetRedEyeBitmap(), 40, 39), kOnePass);
+    EXPECT_EQ(lmktest::At(dialog.GetRedEyeBitmap(), 45, 39), kPupil);
+    EXPECT_EQ(lmktest::At(dialog.GetRedEyeBitmap(), 49, 39), kPupil);
+    QTRY_VERIFY(dialog.Button_Undo->isEnabled());
+    dialog.Button_Undo->click();
+    EXPECT_TRUE(lmktest::SamePixels(dialog.GetRedEyeBitmap(), picture));
+}
+
+}  // namespace
