@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Timings of the decoration and retouching routines on the 24-megapixel photo: the six frame
 // styles over a colour and over a texture, the drop shadow, the caption's preview (rendered at
-// full size, then scaled) and red-eye removal in a 500 x 500 frame.
+// full size, then scaled), red-eye removal in a 500 x 500 frame and one stamp of the repair brush
+// at its largest size, each with what the dialog keeps for its undo.
 #include "bench/BenchPhoto.h"
 #include "imaging/DropShadow.h"
 #include "imaging/FrameResources.h"
 #include "imaging/PictureFrame.h"
 #include "imaging/RedEye.h"
+#include "imaging/RepairStamp.h"
 #include "imaging/TextOverlay.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,31 @@ void BM_RemoveRedEye500(benchmark::State &state)
     }
 }
 
+// "Entfernen" as the dialog does it: the treated rectangle kept for undo, then the removal.
+void BM_RedEyeRemovalWithUndo500(benchmark::State &state)
+{
+    Bitmap picture = ThePhoto().Picture24;
+    for (auto _ : state) {
+        Bitmap undo = CopyArea(picture, QRect(2000, 1500, 501, 501));
+        RemoveRedEye(picture, 2000, 1500, 2500, 2000, 4);
+        benchmark::DoNotOptimize(undo.ScanLine(0));
+    }
+}
+
+// One stamp of a 60 x 60 segment on the 32-bit working picture of the repair dialog, with the
+// area under it kept for undo.
+void BM_RepairStamp60(benchmark::State &state)
+{
+    Bitmap picture = ThePhoto().Picture24;
+    picture.SetFormat(PixelFormat::pf32bit);
+    const Bitmap segment = CopySquare(picture, {1000, 1000}, 60);
+    for (auto _ : state) {
+        Bitmap undo = CopySquare(picture, {3000, 2000}, 60);
+        DrawPiece(picture, segment, {3000, 2000});
+        benchmark::DoNotOptimize(undo.ScanLine(0));
+    }
+}
+
 void FrameStyles(benchmark::internal::Benchmark *b)
 {
     for (int style = 0; style < kFrameStyleCount; ++style)
@@ -74,3 +101,5 @@ BENCHMARK(BM_FrameTexture)->Apply(FrameStyles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddShadow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveRedEye500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedEyeRemovalWithUndo500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepairStamp60)->Unit(benchmark::kMicrosecond);

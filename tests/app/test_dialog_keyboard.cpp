@@ -45,6 +45,11 @@ const TDialogRow kDialogs[] = {
       "TrackBar_BlueGamma", "CheckBox_Keep", "Button_Back", "Button_OK", "Button_Cancel", "Button_Help"}},
     {Command(TCommand::Sharpen), "Bild schärfen",
      {"TrackBar_Sharpen", "Button_OK", "Button_Cancel", "Button_Help", "ScrollBox_Sharpen"}},
+    {Command(TCommand::RedEye), "Rote Augen entfernen",
+     {"TrackBar_RedEye", "Button_Remove", "Button_OK", "Button_Cancel", "Button_Help",
+      "ScrollBox_RedEye"}},
+    {Command(TCommand::Repair), "Bildfehler korrigieren",
+     {"TrackBar_RepairSize", "Button_OK", "Button_Cancel", "Button_Help", "ScrollBox_Repair"}},
     {Command(TCommand::Dpi), "DPI", {"ComboBox_DPI", "Button_OK", "Button_Cancel"}},
     // asked before a JPEG file is written
     {[](TForm_Lumikon &window) { TDLG_JPGQuality(&window).exec(); }, "JPG-Komprimierung",

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -131,8 +132,7 @@ TEST_F(MainCommands, ButtonsAreEnabledExactlyWhileTheirConditionHolds)
         for (const auto &[caption, enabled] : row.ribbon)
             EXPECT_EQ(RibbonItem(*window, caption).Enabled(), enabled) << caption << " in state " << int(row.state);
         for (TLMKRibbonTransButton *button : QuickButtons(*window)) {
-            const bool offered = button->Hint() != "Bildfehler korrigieren";
-            EXPECT_EQ(button->Enabled(), offered && row.state != State::NoPicture)
+            EXPECT_EQ(button->Enabled(), row.state != State::NoPicture)
                 << button->Hint() << " in state " << int(row.state);
         }
     }
@@ -531,7 +531,8 @@ const TPictureCommand kPictureCommands[] = {
     {TCommand::Sepia, false},         {TCommand::Colorize, true},      {TCommand::Resolution, true},
     {TCommand::Editing, true},        {TCommand::Sharpen, true},       {TCommand::Correction, true},
     {TCommand::Cutting, true},        {TCommand::Text, true},          {TCommand::Frame, true},
-    {TCommand::Shade, true},
+    {TCommand::Shade, true},         {TCommand::RedEye, true},
+    {TCommand::Repair, true},
 };
 
 // A picture with structure in every channel, so that each command changes something.
@@ -602,6 +603,55 @@ TEST_F(MainCommands, TheDecorationDialogsGiveTheirResultToThePhoto)
         ASSERT_EQ(after.Height(), before->Height() + row.grownBy);
         EXPECT_EQ(lmktest::At(after, after.Width() - row.changedPixel.first, after.Height() - row.changedPixel.second),
                   row.color);
+        window.RunCommand(TCommand::Undo);
+        EXPECT_EQ(window.Document().SharedCurrent(), before);
+    }
+}
+
+TEST_F(MainCommands, TheRetouchingDialogsGiveTheirWorkToThePhoto)
+{
+    struct Row {
+        TCommand command;
+        const char *title;
+        TAnswer work;          // what the user does in the dialog before "Übernehmen"
+        QPoint changed, from;  // a pixel the work changes, and where its new colour comes from
+    };
+    const Row table[] = {
+        {TCommand::RedEye, "Rote Augen entfernen",
+         [](QWidget *dialog) {
+             dialog->findChild<QSlider *>(QStringLiteral("TrackBar_RedEye"))->setValue(7);
+             dialog->findChild<QPushButton *>(QStringLiteral("Button_Remove"))->click();
+         },
+         {16, 12}, {}},
+        {TCommand::Repair, "Bildfehler korrigieren",
+         [](QWidget *dialog) {
+             auto *image = dialog->findChild<QWidget *>(QStringLiteral("Image_Repair"));
+             QTest::mouseClick(image, Qt::RightButton, {}, {1, 1});
+             QTest::mouseClick(image, Qt::LeftButton, {}, {12, 5});
+         },
+         {13, 6}, {2, 2}},
+    };
+    TForm_Lumikon window(StructuredPicture(Home));
+    window.show();
+    QTRY_VERIFY(window.PicturePresent());
+    for (const Row &row : table) {
+        SCOPED_TRACE(row.title);
+        const std::shared_ptr<const Bitmap> before = window.Document().SharedCurrent();
+        QString title;
+        lmktest::WhenModalShown([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            row.work(dialog);
+            PressOk(dialog);
+        });
+        window.RunCommand(row.command);
+        EXPECT_EQ(title, row.title);
+        const Bitmap &after = *window.Document().SharedCurrent();
+        ASSERT_EQ(after.Width(), before->Width());
+        EXPECT_NE(lmktest::At(after, row.changed.x(), row.changed.y()),
+                  lmktest::At(*before, row.changed.x(), row.changed.y()));
+        if (!row.from.isNull())
+            EXPECT_EQ(lmktest::At(after, row.changed.x(), row.changed.y()),
+                      lmktest::At(*before, row.from.x(), row.from.y()));
         window.RunCommand(TCommand::Undo);
         EXPECT_EQ(window.Document().SharedCurrent(), before);
     }
