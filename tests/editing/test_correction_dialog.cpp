@@ -37,17 +37,6 @@ Bitmap Pattern(int w, int h)
     return picture;
 }
 
-bool SamePixels(const Bitmap &a, const Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (At(a, x, y) != At(b, x, y))
-                return false;
-    return true;
-}
-
 // A guide line drawn with the mouse on the display, from `from` to `to` (display coordinates).
 void DrawLine(TDLG_Correction &dialog, QPoint from, QPoint to)
 {
@@ -123,10 +112,10 @@ TEST(CorrectionDialog, TheGuideLineIsShownInvertedButNeverDrawnIntoThePicture)
     EXPECT_EQ(after.pixelColor(onLine), QColor(255 - was.red(), 255 - was.green(), 255 - was.blue()));
     EXPECT_EQ(after.pixelColor(220, 200), before.pixelColor(220, 200));
     // ... while the picture keeps its own pixels, and OK hands back the unchanged picture.
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), picture));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), picture));
     Bitmap result;
     dialog.GetCorrectionBitmap(result);
-    EXPECT_TRUE(SamePixels(result, picture));
+    EXPECT_TRUE(lmktest::SamePixels(result, picture));
     EXPECT_EQ(result.Format(), PixelFormat::pf32bit);
 }
 
@@ -142,7 +131,7 @@ TEST(CorrectionDialog, KorrigierenTurnsTheUnchangedPictureIntoTheShownSize)
     QTest::mouseClick(dialog.Button_Correction, Qt::LeftButton);
     Bitmap want(1200, 800, PixelFormat::pf32bit);
     correction::TurnInto(picture, angle, want);
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), want));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), want));
     EXPECT_FALSE(dialog.LineDrawn());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(dialog.Shape_Cutting->isHidden());
@@ -154,7 +143,7 @@ TEST(CorrectionDialog, KorrigierenTurnsTheUnchangedPictureIntoTheShownSize)
     const double second = *dialog.Angle();
     dialog.Button_CorrectionClick();
     correction::TurnInto(picture, second, want);
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), want));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), want));
 }
 
 TEST(CorrectionDialog, ALineOfNoLengthCannotBeCorrected)
@@ -168,7 +157,7 @@ TEST(CorrectionDialog, ALineOfNoLengthCannotBeCorrected)
     EXPECT_FALSE(dialog.Button_Correction->isEnabled());
     const Bitmap before = dialog.ShownBitmap();
     dialog.Button_CorrectionClick();  // as if it had been pressed anyway
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), before));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), before));
     // Vertical line in horizontal mode: a quarter turn, as drawn.
     DrawLine(dialog, {50, 50}, {50, 150});
     EXPECT_DOUBLE_EQ(*dialog.Angle(), -90);
@@ -215,7 +204,7 @@ TEST(CorrectionDialog, SchneidenWithAndWithoutAnpassenAndZuruecksetzen)
 
     const Bitmap cutOnce = dialog.ShownBitmap();
     dialog.Button_CorrectionClick();  // no line drawn: nothing to correct
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), cutOnce));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), cutOnce));
     DrawLine(dialog, {20, 100}, {420, 121});
     dialog.Button_CorrectionClick();
     dialog.CheckBox_Stretch->setChecked(false);
@@ -231,7 +220,7 @@ TEST(CorrectionDialog, SchneidenWithAndWithoutAnpassenAndZuruecksetzen)
 
     const QSize panel = dialog.Panel_Correction->size();
     QTest::mouseClick(dialog.Button_Undo, Qt::LeftButton);  // always enabled
-    EXPECT_TRUE(SamePixels(dialog.ShownBitmap(), picture));
+    EXPECT_TRUE(lmktest::SamePixels(dialog.ShownBitmap(), picture));
     EXPECT_EQ(dialog.Panel_Correction->size(), panel);  // the panel keeps its size
     EXPECT_FALSE(dialog.LineDrawn());
     EXPECT_TRUE(dialog.Shape_Cutting->isHidden());
@@ -263,7 +252,7 @@ TEST(CorrectionDialog, AssistiveTechnologyReadsTheButtonsAndCanCorrectAndAccept)
     };
     press(dialog.Button_Correction);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.Shape_Cutting->isHidden(); }));
-    EXPECT_FALSE(SamePixels(dialog.ShownBitmap(), before));
+    EXPECT_FALSE(lmktest::SamePixels(dialog.ShownBitmap(), before));
     press(dialog.Button_OK);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

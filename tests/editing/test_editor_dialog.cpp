@@ -47,16 +47,6 @@ Bitmap Ramps(int width, int height)
     return picture;
 }
 
-bool SamePixels(const Bitmap &a, const Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * a.BytesPerPixel()) != 0)
-            return false;
-    return true;
-}
-
 // The largest difference of one channel between two pictures of the same size.
 int LargestDifference(const Bitmap &a, const Bitmap &b)
 {
@@ -205,8 +195,8 @@ TEST_F(EditorDialogTest, KeptValuesRenderAtOnce)
     const Bitmap &before = *dialog.Image_Source->Picture();
     ASSERT_NE(dialog.Image_Dest->Picture(), nullptr);
     const Bitmap expected = Adjusted(before, kStrong);
-    ASSERT_FALSE(SamePixels(expected, before));
-    EXPECT_TRUE(SamePixels(*dialog.Image_Dest->Picture(), expected));
+    ASSERT_FALSE(lmktest::SameBytes(expected, before));
+    EXPECT_TRUE(lmktest::SameBytes(*dialog.Image_Dest->Picture(), expected));
 }
 
 TEST_F(EditorDialogTest, WithoutKeepTheStoredValuesWaitAndTheAfterPreviewIsTheBeforePreview)
@@ -216,7 +206,7 @@ TEST_F(EditorDialogTest, WithoutKeepTheStoredValuesWaitAndTheAfterPreviewIsTheBe
     EXPECT_FALSE(dialog.CheckBox_Keep->isChecked());
     EXPECT_EQ(LabelTexts(dialog), QStringList({"0", "0", "50", "0", "0", "0"}));
     ASSERT_NE(dialog.Image_Dest->Picture(), nullptr);
-    EXPECT_TRUE(SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
+    EXPECT_TRUE(lmktest::SameBytes(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
 }
 
 TEST_F(EditorDialogTest, StoredValuesOutsideTheRangesStopAtTheLimits)
@@ -239,14 +229,14 @@ TEST_F(EditorDialogTest, MovedSlidersReachTheAfterPreviewWithoutPilingUp)
     dialog.TrackBar_Brightness->setValue(40);
     dialog.TrackBar_Brightness->setValue(20);
     const Bitmap expected = Adjusted(before, {20, 0, 100, 7500, 7500, 7500});
-    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), expected));
+    QTRY_VERIFY(lmktest::SameBytes(*dialog.Image_Dest->Picture(), expected));
     SetValues(dialog, kStrong);
     const Bitmap strong = Adjusted(before, kStrong);
-    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), strong));
+    QTRY_VERIFY(lmktest::SameBytes(*dialog.Image_Dest->Picture(), strong));
     // Back at neutral positions, the after-preview is the before-preview again.
     SetValues(dialog, {});
-    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), before));
-    EXPECT_TRUE(SamePixels(*dialog.Image_Source->Picture(), before));
+    QTRY_VERIFY(lmktest::SameBytes(*dialog.Image_Dest->Picture(), before));
+    EXPECT_TRUE(lmktest::SameBytes(*dialog.Image_Source->Picture(), before));
 }
 
 TEST_F(EditorDialogTest, ResetGoesBackToTheDefaults)
@@ -255,12 +245,12 @@ TEST_F(EditorDialogTest, ResetGoesBackToTheDefaults)
     EditValue = {{-20, 40, 30, 1000, 12000, 3000}};
     TDLG_Editor dialog(nullptr, Ramps(120, 90));
     dialog.show();
-    ASSERT_FALSE(SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
+    ASSERT_FALSE(lmktest::SameBytes(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
     dialog.Button_Back->click();
     EXPECT_EQ(LabelTexts(dialog), QStringList({"0", "0", "50", "0", "0", "0"}));
     EXPECT_EQ(dialog.Values().Saturation, 100);
     EXPECT_EQ(dialog.Values().BlueGamma, 7500);
-    QTRY_VERIFY(SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
+    QTRY_VERIFY(lmktest::SameBytes(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
     EXPECT_TRUE(dialog.CheckBox_Keep->isChecked());  // the check box is not a slider
 }
 
@@ -301,7 +291,7 @@ TEST_F(EditorDialogTest, AtTheDefaultsTheResultIsThePicture)
     TDLG_Editor dialog(nullptr, picture);
     Bitmap expected = picture;
     expected.SetFormat(PixelFormat::pf24bit);
-    EXPECT_TRUE(SamePixels(dialog.GetAdjustBitmap(), expected));
+    EXPECT_TRUE(lmktest::SameBytes(dialog.GetAdjustBitmap(), expected));
     EXPECT_EQ(picture.Format(), PixelFormat::pf32bit);  // the caller's picture is not touched
 }
 
@@ -312,11 +302,11 @@ TEST_F(EditorDialogTest, ASmallPicturesResultIsItsAfterPreview)
         TDLG_Editor dialog(nullptr, Ramps(size.width(), size.height()));
         dialog.show();
         SetValues(dialog, kStrong);
-        QTRY_VERIFY(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
+        QTRY_VERIFY(!lmktest::SameBytes(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
         const Bitmap result = dialog.GetAdjustBitmap();
         EXPECT_EQ(dialog.Image_Source->Picture()->Width(), size.width());
-        EXPECT_TRUE(SamePixels(result, *dialog.Image_Dest->Picture())) << size.width() << " x " << size.height();
-        EXPECT_TRUE(SamePixels(dialog.GetAdjustBitmap(), result));  // asking twice gives the same
+        EXPECT_TRUE(lmktest::SameBytes(result, *dialog.Image_Dest->Picture())) << size.width() << " x " << size.height();
+        EXPECT_TRUE(lmktest::SameBytes(dialog.GetAdjustBitmap(), result));  // asking twice gives the same
     }
 }
 
@@ -328,7 +318,7 @@ TEST_F(EditorDialogTest, TheFullSizeResultAgreesWithThePreview)
     TDLG_Editor dialog(nullptr, Ramps(960, 720));
     dialog.show();
     SetValues(dialog, kStrong);
-    QTRY_VERIFY(!SamePixels(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
+    QTRY_VERIFY(!lmktest::SameBytes(*dialog.Image_Dest->Picture(), *dialog.Image_Source->Picture()));
     const Bitmap result = dialog.GetAdjustBitmap();
     EXPECT_EQ(result.Width(), 960);
     EXPECT_EQ(result.Height(), 720);

@@ -36,16 +36,6 @@ Bitmap Pattern(int width, int height)
     return picture;
 }
 
-bool SamePixels(const Bitmap &a, const Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * a.BytesPerPixel()) != 0)
-            return false;
-    return true;
-}
-
 QString WithoutMnemonic(QString text) { return text.remove('&'); }
 
 int RunModal(QDialog &dialog, const std::function<void()> &action)
@@ -217,7 +207,7 @@ TEST_P(ResolutionMessageTest, RefusedSizesAreReportedAndTheDialogStaysOpen)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(answerer.Texts, QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(answerer.Titles, QStringList{"Fehlermeldung"});
-    EXPECT_TRUE(SamePixels(picture, before));
+    EXPECT_TRUE(lmktest::SameBytes(picture, before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,7 +228,7 @@ TEST(ResolutionDialog, OKResizesToExactlyTheTypedSizeWithTheChosenMode)
         Bitmap bicubic = original, bilinear = original;
         ResizeHighQuality(bicubic, 30, 17, false, InterpolationMode::HighQualityBicubic);
         ResizeHighQuality(bilinear, 30, 17, false, InterpolationMode::HighQualityBilinear);
-        ASSERT_FALSE(SamePixels(bicubic, bilinear));
+        ASSERT_FALSE(lmktest::SameBytes(bicubic, bilinear));
     }
     struct {
         const char *entry;
@@ -262,7 +252,7 @@ TEST(ResolutionDialog, OKResizesToExactlyTheTypedSizeWithTheChosenMode)
         ResizeHighQuality(expected, 30, 17, false, c.mode);
         EXPECT_EQ(picture.Width(), 30);
         EXPECT_EQ(picture.Height(), 17);
-        EXPECT_TRUE(SamePixels(picture, expected)) << c.entry;
+        EXPECT_TRUE(lmktest::SameBytes(picture, expected)) << c.entry;
     }
 }
 
@@ -286,7 +276,7 @@ TEST(ResolutionDialog, ReturnInAnEditConfirmsAndEscapeCancels)
         QTest::keyClick(dialog.Edit_Width, Qt::Key_Escape);
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_TRUE(SamePixels(picture, before));
+    EXPECT_TRUE(lmktest::SameBytes(picture, before));
 }
 
 }  // namespace

@@ -34,16 +34,6 @@ Bitmap Detailed(int width, int height)
     return picture;
 }
 
-bool SamePixels(const Bitmap &a, const Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * a.BytesPerPixel()) != 0)
-            return false;
-    return true;
-}
-
 Bitmap SharpenedCopy(const Bitmap &picture, int strength)
 {
     Bitmap copy = picture;
@@ -74,8 +64,8 @@ TEST(SharpenDialog, OpensWithStrengthTwoAppliedAndOKEnabled)
     EXPECT_TRUE(dialog.Button_OK->isEnabled());
 
     const Bitmap expected = SharpenedCopy(picture, 2);
-    ASSERT_FALSE(SamePixels(expected, SharpenedCopy(picture, 0)));  // the fixture shows sharpening
-    EXPECT_TRUE(SamePixels(dialog.GetSharpenBitmap(), expected));
+    ASSERT_FALSE(lmktest::SameBytes(expected, SharpenedCopy(picture, 0)));  // the fixture shows sharpening
+    EXPECT_TRUE(lmktest::SameBytes(dialog.GetSharpenBitmap(), expected));
     // The preview paints the result itself, at 100 %.
     EXPECT_EQ(dialog.Image_Sharpen->Picture(), &dialog.GetSharpenBitmap());
     EXPECT_EQ(dialog.Image_Sharpen->size(), QSize(40, 30));
@@ -89,7 +79,7 @@ TEST(SharpenDialog, EachPositionStartsFromTheUnsharpenedPicture)
     for (int position : {3, 4, 2, 0, 1, 3}) {
         dialog.TrackBar_Sharpen->setValue(position);
         EXPECT_EQ(dialog.Label_Position_Sharpen->text(), QString::number(position));
-        EXPECT_TRUE(SamePixels(dialog.GetSharpenBitmap(), SharpenedCopy(picture, position))) << position;
+        EXPECT_TRUE(lmktest::SameBytes(dialog.GetSharpenBitmap(), SharpenedCopy(picture, position))) << position;
         EXPECT_EQ(dialog.Image_Sharpen->Picture(), &dialog.GetSharpenBitmap());
     }
 }
@@ -102,7 +92,7 @@ TEST(SharpenDialog, PositionZeroShowsThePictureUnchangedAndDisablesOK)
     dialog.TrackBar_Sharpen->setFocus();
     QTest::keyClick(dialog.TrackBar_Sharpen, Qt::Key_Home);
     EXPECT_EQ(dialog.TrackBar_Sharpen->value(), 0);
-    EXPECT_TRUE(SamePixels(dialog.GetSharpenBitmap(), SharpenedCopy(picture, 0)));
+    EXPECT_TRUE(lmktest::SameBytes(dialog.GetSharpenBitmap(), SharpenedCopy(picture, 0)));
     QTRY_VERIFY(!dialog.Button_OK->isEnabled());
     QTest::keyClick(dialog.TrackBar_Sharpen, Qt::Key_Right);
     EXPECT_EQ(dialog.TrackBar_Sharpen->value(), 1);
@@ -123,9 +113,9 @@ TEST(SharpenDialog, TheCallersPictureStaysAsItWas)
         ASSERT_EQ(dialog.exec(), QDialog::Accepted);
         result = dialog.GetSharpenBitmap();
     }
-    EXPECT_TRUE(SamePixels(picture, before));  // still 32 bits, every byte the same
+    EXPECT_TRUE(lmktest::SameBytes(picture, before));  // still 32 bits, every byte the same
     EXPECT_EQ(picture.Format(), PixelFormat::pf32bit);
-    EXPECT_TRUE(SamePixels(result, SharpenedCopy(before, 4)));
+    EXPECT_TRUE(lmktest::SameBytes(result, SharpenedCopy(before, 4)));
 }
 
 TEST(SharpenDialog, ALargePictureOpensScrolledToItsMiddle)

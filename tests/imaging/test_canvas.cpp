@@ -16,27 +16,6 @@ using lmktest::Set;
 
 namespace {
 
-Bitmap Noise(int w, int h, PixelFormat f, unsigned seed = 1)
-{
-    Bitmap p(w, h, f);
-    std::mt19937 random(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            Set(p, x, y, {int(random() % 256), int(random() % 256), int(random() % 256)});
-    return p;
-}
-
-bool SamePixels(const Bitmap &a, const Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!(At(a, x, y) == At(b, x, y)))
-                return false;
-    return true;
-}
-
 // Grey picture of one row per value list.
 Bitmap GreyRows(std::initializer_list<std::initializer_list<int>> rows)
 {
@@ -95,7 +74,7 @@ TEST(ColorAdjustment, NeutralRecordIsTheIdentityOnEveryValue)
     canvas.Stretch = StretchMode::Halftone;
     canvas.SetColorAdjustment(neutral);
     canvas.CopyRect(QRect(0, 0, 256, 3), canvas, QRect(0, 0, 256, 3));
-    EXPECT_TRUE(SamePixels(p, before));
+    EXPECT_TRUE(lmktest::SamePixels(p, before));
 }
 
 TEST(ColorAdjustment, GammaFollowsThePowerLaw)
@@ -195,7 +174,7 @@ TEST(ColorAdjustment, InPlaceEqualsCopyAndDownscaleMapsTheAverages)
     a.Brightness = -20;
     a.Contrast = 10;
     a.GreenGamma = 14000;
-    Bitmap inPlace = Noise(31, 17, PixelFormat::pf32bit);
+    Bitmap inPlace = lmktest::Noise(31, 17, PixelFormat::pf32bit);
     Bitmap target(31, 17, PixelFormat::pf32bit);
     Canvas copyCanvas(target);
     copyCanvas.Stretch = StretchMode::Halftone;
@@ -205,7 +184,7 @@ TEST(ColorAdjustment, InPlaceEqualsCopyAndDownscaleMapsTheAverages)
     own.Stretch = StretchMode::Halftone;
     own.SetColorAdjustment(a);
     own.StretchDraw(QRect(0, 0, 31, 17), inPlace);
-    EXPECT_TRUE(SamePixels(inPlace, target));
+    EXPECT_TRUE(lmktest::SamePixels(inPlace, target));
 
     // 2 x 2 blocks of one grey each: the average is exact, then it goes through the curve.
     Bitmap blocks = GreyRows({{10, 10, 200, 200}, {10, 10, 200, 200}});
@@ -240,7 +219,7 @@ TEST(HalftoneStretch, EachPixelIsTheAreaWeightedMean)
         Canvas canvas(target);
         canvas.Stretch = StretchMode::Halftone;
         canvas.StretchDraw(QRect(0, 0, c.w, c.h), c.source);
-        EXPECT_TRUE(SamePixels(target, c.expected)) << c.source.Width() << "x" << c.source.Height();
+        EXPECT_TRUE(lmktest::SamePixels(target, c.expected)) << c.source.Width() << "x" << c.source.Height();
     }
 }
 
@@ -248,12 +227,12 @@ TEST(HalftoneStretch, EqualSizesCopyExactlyInEveryFormat)
 {
     for (PixelFormat from : {PixelFormat::pf24bit, PixelFormat::pf32bit})
         for (PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit, PixelFormat::pfDevice}) {
-            const Bitmap source = Noise(53, 29, from);
+            const Bitmap source = lmktest::Noise(53, 29, from);
             Bitmap target(53, 29, to);
             Canvas canvas(target);
             canvas.Stretch = StretchMode::Halftone;
             canvas.StretchDraw(QRect(0, 0, 53, 29), source);
-            EXPECT_TRUE(SamePixels(source, target));
+            EXPECT_TRUE(lmktest::SamePixels(source, target));
             if (target.BytesPerPixel() == 4) {
                 EXPECT_EQ(target.ScanLine(28)[52 * 4 + 3], 255);
             }
@@ -262,7 +241,7 @@ TEST(HalftoneStretch, EqualSizesCopyExactlyInEveryFormat)
 
 TEST(HalftoneStretch, ClippedPartMatchesTheWholeStretch)
 {
-    const Bitmap source = Noise(90, 70, PixelFormat::pf24bit);
+    const Bitmap source = lmktest::Noise(90, 70, PixelFormat::pf24bit);
     Bitmap whole(40, 30, PixelFormat::pf24bit);
     Canvas w(whole);
     w.Stretch = StretchMode::Halftone;
@@ -287,18 +266,18 @@ TEST(CopyAndStretch, ColourOnColourRepeatsOrDropsPixels)
     Bitmap big(4, 4, PixelFormat::pf32bit);
     Canvas canvas(big);
     canvas.StretchDraw(QRect(0, 0, 4, 4), source);
-    EXPECT_TRUE(SamePixels(big, GreyRows({{10, 10, 20, 20}, {10, 10, 20, 20}, {30, 30, 40, 40}, {30, 30, 40, 40}})));
+    EXPECT_TRUE(lmktest::SamePixels(big, GreyRows({{10, 10, 20, 20}, {10, 10, 20, 20}, {30, 30, 40, 40}, {30, 30, 40, 40}})));
 
     const Bitmap wide = GreyRows({{1, 2, 3, 4, 5, 6}});
     Bitmap narrow(3, 1, PixelFormat::pf24bit);
     Canvas n(narrow);
     n.StretchDraw(QRect(0, 0, 3, 1), wide);
-    EXPECT_TRUE(SamePixels(narrow, GreyRows({{2, 4, 6}})));
+    EXPECT_TRUE(lmktest::SamePixels(narrow, GreyRows({{2, 4, 6}})));
 }
 
 TEST(CopyAndStretch, CopyRectBetweenAndWithinCanvases)
 {
-    Bitmap a = Noise(30, 20, PixelFormat::pf32bit, 3);
+    Bitmap a = lmktest::Noise(30, 20, PixelFormat::pf32bit, 3);
     Bitmap b = White(30, 20, PixelFormat::pf24bit);
     Canvas ca(a);
     Canvas cb(b);
@@ -433,7 +412,7 @@ TEST(Pens, InvertingPenChangesEachCoveredPixelOnceAndTwiceRestores)
         {PenStyle::Solid, 4, true, {-2, -2}, {44, 34}},  {PenStyle::Dotted, 2, true, {4, 4}, {10, 10}},
     };
     for (const Case &c : cases) {
-        Bitmap p = Noise(40, 30, PixelFormat::pf32bit, 7);
+        Bitmap p = lmktest::Noise(40, 30, PixelFormat::pf32bit, 7);
         const Bitmap before = p;
         Canvas canvas(p);
         canvas.Pen = {Qt::black, c.style, PenMode::Invert, c.width};
@@ -456,7 +435,7 @@ TEST(Pens, InvertingPenChangesEachCoveredPixelOnceAndTwiceRestores)
             }
         EXPECT_GT(inverted, 0);
         draw();
-        EXPECT_TRUE(SamePixels(p, before)) << "width " << c.width;
+        EXPECT_TRUE(lmktest::SamePixels(p, before)) << "width " << c.width;
     }
 }
 
@@ -495,7 +474,7 @@ TEST(Pens, OutlineCoversTheOutermostPixelsAndLinesIncludeBothEnds)
 
 TEST(Fill, FillRectAndClearCanvasKeepToTheClip)
 {
-    Bitmap p = Noise(20, 10, PixelFormat::pf32bit);
+    Bitmap p = lmktest::Noise(20, 10, PixelFormat::pf32bit);
     const Bitmap before = p;
     Canvas canvas(p);
     canvas.BrushColor = QColor(10, 20, 30);

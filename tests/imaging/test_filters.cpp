@@ -35,12 +35,6 @@ Bitmap Picture(int w, int h, PixelFormat f, const std::function<Bgr(int, int)> &
 }
 
 // Odd width, so that 24-bit rows carry padding bytes.
-Bitmap Noise(PixelFormat f, unsigned seed, int w = 37, int h = 23)
-{
-    std::mt19937 random(seed);
-    return Picture(w, h, f, [&](int, int) { return Bgr{int(random() % 256), int(random() % 256), int(random() % 256)}; });
-}
-
 // A picture given as rows of gray values.
 Bitmap Grays(const std::vector<std::vector<int>> &rows, PixelFormat f)
 {
@@ -111,7 +105,7 @@ TEST(Sharpen, MatchesTheFivePointFilterAndKeepsTheEdges)
             for (const float strength : {2.0f, 2.5f, 3.3f, 4.0f, 4.75f, 5.0f}) {
                 SCOPED_TRACE(std::to_string(strength) + (wide ? " wide" : " four"));
                 const lmktest::TVectorPath path(wide);
-                const Bitmap original = Noise(format, 5);
+                const Bitmap original = lmktest::Noise(37, 23, format, 5);
                 Bitmap picture = original;
                 Sharpen(picture, strength);
                 ASSERT_EQ(picture.Format(), PixelFormat::pf24bit);
@@ -151,7 +145,7 @@ TEST(Sharpen, LeavesSmallPicturesAndOtherStrengthsAlone)
     for (const PixelFormat format : kFormats)
         for (const Case &c : cases) {
             SCOPED_TRACE(c.Name);
-            const Bitmap original = c.Width > 0 ? Noise(format, 9, c.Width, c.Height) : Bitmap(0, 0, format);
+            const Bitmap original = c.Width > 0 ? lmktest::Noise(c.Width, c.Height, format, 9) : Bitmap(0, 0, format);
             Bitmap picture = original;
             Sharpen(picture, c.Strength);
             EXPECT_EQ(PixelsOf(picture), PixelsOf(original));
@@ -232,7 +226,7 @@ TEST(Smooth, MatchesTheFilterWrittenOutOnNoise)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.Level << ", " << c.Width << " x " << c.Height);
-        Bitmap picture = Noise(PixelFormat::pf32bit, 23, c.Width, c.Height);
+        Bitmap picture = lmktest::Noise(c.Width, c.Height, PixelFormat::pf32bit, 23);
         Bitmap expected = picture;
         expected.SetFormat(PixelFormat::pf24bit);
         SmoothPassWrittenOut(expected, c.CentreWeight);
@@ -244,7 +238,7 @@ TEST(Smooth, MatchesTheFilterWrittenOutOnNoise)
 TEST(Smooth, LevelsAboveSevenRepeatTheStrongestPass)
 {
     for (const int level : {8, 9, 11}) {
-        Bitmap once = Noise(PixelFormat::pf24bit, 13);
+        Bitmap once = lmktest::Noise(37, 23, PixelFormat::pf24bit, 13);
         Bitmap repeated = once;
         Smooth(once, level);
         for (int pass = 0; pass < level - 6; ++pass)
@@ -271,7 +265,7 @@ TEST(Smooth, LeavesPicturesWithoutInnerPixelsAlone)
     for (const PixelFormat format : kFormats)
         for (const Case &c : cases) {
             SCOPED_TRACE(c.Name);
-            const Bitmap original = c.Width > 0 ? Noise(format, 17, c.Width, c.Height) : Bitmap(0, 0, format);
+            const Bitmap original = c.Width > 0 ? lmktest::Noise(c.Width, c.Height, format, 17) : Bitmap(0, 0, format);
             Bitmap picture = original;
             Smooth(picture, 1);
             EXPECT_EQ(PixelsOf(picture), PixelsOf(original));
@@ -285,7 +279,7 @@ TEST(Smooth, KeepsFlatAreasAndTheOuterColumns)
         Smooth(flat, level);
         EXPECT_EQ(PixelsOf(flat), std::vector<Bgr>(30, (Bgr{3, 128, 255}))) << "level " << level;
     }
-    const Bitmap original = Noise(PixelFormat::pf32bit, 19);
+    const Bitmap original = lmktest::Noise(37, 23, PixelFormat::pf32bit, 19);
     Bitmap picture = original;
     Smooth(picture, 1);
     for (int y = 0; y < original.Height(); ++y) {

@@ -23,16 +23,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlueish = 0x336699;  // red 0x99, green 0x66, blue 0x33
 constexpr Bgr kBlueishPixel{0x33, 0x66, 0x99};
 
-Bitmap Noise(int w, int h, PixelFormat f, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap p(w, h, f);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            Set(p, x, y, {int(random() % 256), int(random() % 256), int(random() % 256)});
-    return p;
-}
-
 int FourthByte(const Bitmap &p, int x, int y) { return p.ScanLine(y)[x * 4 + 3]; }
 
 // The whole result, fourth bytes included, for byte-for-byte comparisons.
@@ -66,7 +56,7 @@ TEST(RotateBitmap, ResultSizeIsTheTurnedBoundingBox)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height) + " by " + std::to_string(c.Angle));
-        const std::optional<Bitmap> turned = RotateBitmap(Noise(c.Width, c.Height, PixelFormat::pf32bit, 1), c.Angle, kWhite);
+        const std::optional<Bitmap> turned = RotateBitmap(lmktest::Noise(c.Width, c.Height, PixelFormat::pf32bit, 1), c.Angle, kWhite);
         ASSERT_TRUE(turned);
         EXPECT_EQ(turned->Width(), c.NewWidth);
         EXPECT_EQ(turned->Height(), c.NewHeight);
@@ -79,7 +69,7 @@ TEST(RotateBitmap, NoTurnKeepsEveryPixel)
     for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit})
         for (const double angle : {0.0, 360.0, -360.0, 1e-9}) {
             SCOPED_TRACE(angle);
-            const Bitmap source = Noise(37, 23, format, 2);
+            const Bitmap source = lmktest::Noise(37, 23, format, 2);
             const std::optional<Bitmap> turned = RotateBitmap(source, angle, kBlueish);
             ASSERT_TRUE(turned);
             ASSERT_EQ(turned->Width(), 37);
@@ -96,7 +86,7 @@ TEST(RotateBitmap, NoTurnKeepsEveryPixel)
 // pixel off: one line of background on one side, one line of the source lost on the other.
 TEST(RotateBitmap, QuarterTurnsOfAFiveByThreePicture)
 {
-    const Bitmap source = Noise(5, 3, PixelFormat::pf24bit, 3);
+    const Bitmap source = lmktest::Noise(5, 3, PixelFormat::pf24bit, 3);
     const std::optional<Bitmap> right = RotateBitmap(source, 90, kBlueish);
     ASSERT_TRUE(right);
     ASSERT_EQ(right->Width(), 3);
@@ -131,7 +121,7 @@ TEST(RotateBitmap, EqualAnglesGiveEqualBytes)
         double Angle, Same;
     };
     const std::vector<Case> cases = {{-2, 358}, {-360, 0}, {-90, 270}, {-725.5, 354.5}, {393, 33}};
-    const Bitmap source = Noise(41, 29, PixelFormat::pf32bit, 4);
+    const Bitmap source = lmktest::Noise(41, 29, PixelFormat::pf32bit, 4);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Angle);
         const std::optional<Bitmap> a = RotateBitmap(source, c.Angle, kBlueish);
@@ -144,7 +134,7 @@ TEST(RotateBitmap, EqualAnglesGiveEqualBytes)
 
 TEST(RotateBitmap, CornersGetTheBackgroundWithFourthByteZero)
 {
-    const std::optional<Bitmap> turned = RotateBitmap(Noise(40, 30, PixelFormat::pf24bit, 5), 30, kBlueish);
+    const std::optional<Bitmap> turned = RotateBitmap(lmktest::Noise(40, 30, PixelFormat::pf24bit, 5), 30, kBlueish);
     ASSERT_TRUE(turned);
     for (const auto &[x, y] : std::vector<std::pair<int, int>>{{0, 0}, {turned->Width() - 1, 0}, {0, turned->Height() - 1},
                                                                {turned->Width() - 1, turned->Height() - 1}}) {
@@ -160,8 +150,8 @@ TEST(RotateBitmap, GivesNoResultForPicturesItCannotTurn)
     EXPECT_FALSE(RotateBitmap(Bitmap(), 3, kWhite));
     EXPECT_FALSE(RotateBitmap(Bitmap(0, 5, PixelFormat::pf32bit), 3, kWhite));
     EXPECT_FALSE(RotateBitmap(Bitmap(4, 4, PixelFormat::pfDevice), 3, kWhite));
-    EXPECT_FALSE(RotateBitmap(Noise(4, 4, PixelFormat::pf32bit, 6), std::numeric_limits<double>::quiet_NaN(), kWhite));
-    EXPECT_FALSE(RotateBitmap(Noise(4, 4, PixelFormat::pf32bit, 6), std::numeric_limits<double>::infinity(), kWhite));
+    EXPECT_FALSE(RotateBitmap(lmktest::Noise(4, 4, PixelFormat::pf32bit, 6), std::numeric_limits<double>::quiet_NaN(), kWhite));
+    EXPECT_FALSE(RotateBitmap(lmktest::Noise(4, 4, PixelFormat::pf32bit, 6), std::numeric_limits<double>::infinity(), kWhite));
 }
 
 // ---- the rotation written out once more, pixel by pixel, straight from its definition --------
@@ -257,7 +247,7 @@ TEST(RotateBitmap, MatchesTheRotationWrittenOutPixelByPixel)
     SCOPED_TRACE(form.Name);
     const lmktest::TVectorPath path(form.Wide);
     rotatefast::gManyRegisters = form.ManyRegisters;
-    const Bitmap source = Noise(53, 31, PixelFormat::pf32bit, 7);
+    const Bitmap source = lmktest::Noise(53, 31, PixelFormat::pf32bit, 7);
     for (const double angle : {3.0, -2.0, 0.5, 45.0, 89.99, 133.7, 181.0, 300.5, -17.25, 30.0, 60.0000001}) {
         SCOPED_TRACE(angle);
         const std::optional<Bitmap> turned = RotateBitmap(source, angle, kBlueish);

@@ -43,16 +43,6 @@ std::vector<Bgr> PixelsOf(const Bitmap &p)
 }
 
 // Odd width, so that 24-bit rows carry padding bytes.
-Bitmap Noise(PixelFormat format, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bitmap p(37, 23, format);
-    for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x)
-            Set(p, x, y, {int(random() % 256), int(random() % 256), int(random() % 256)});
-    return p;
-}
-
 Bgr Gray(int v) { return {v, v, v}; }
 
 struct PixelCase {
@@ -233,7 +223,7 @@ TEST(Tone, OperationsEndInTheirWorkingFormat)
     for (const FormatCase &c : cases)
         for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit, PixelFormat::pfDevice}) {
             SCOPED_TRACE(c.Name);
-            Bitmap picture = Noise(format, 3);
+            Bitmap picture = lmktest::Noise(37, 23, format, 3);
             c.Operation(picture);
             EXPECT_EQ(picture.Format(), c.Result.value_or(format));
             EXPECT_EQ(picture.Width(), 37);
@@ -247,7 +237,7 @@ TEST(Tone, OperationsEndInTheirWorkingFormat)
 TEST(Tone, InvertTwiceRestoresThePicture)
 {
     for (const PixelFormat format : kFormats) {
-        const Bitmap original = Noise(format, 7);
+        const Bitmap original = lmktest::Noise(37, 23, format, 7);
         Bitmap picture = original;
         InvertColors(picture);
         EXPECT_EQ(At(picture, 5, 9), (Bgr{255 - At(original, 5, 9).b, 255 - At(original, 5, 9).g,
@@ -299,7 +289,7 @@ TEST(Tone, AutoLevelsMapsTheTopOfSomeSpansTo254)
 TEST(Tone, AutoLevelsLeavesAFullRangeAlone)
 {
     for (const PixelFormat format : kFormats) {
-        Bitmap picture = Noise(format, 11);
+        Bitmap picture = lmktest::Noise(37, 23, format, 11);
         Set(picture, 0, 0, Gray(0));
         Set(picture, 1, 0, Gray(255));
         const std::vector<Bgr> before = PixelsOf(picture);

@@ -4,8 +4,12 @@
 
 #include "imaging/Bitmap.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstring>
 #include <ostream>
+#include <random>
 
 namespace lmktest {
 
@@ -31,6 +35,47 @@ inline void Set(lmk::Bitmap &p, int x, int y, Bgr c)
     q[0] = std::uint8_t(c.b);
     q[1] = std::uint8_t(c.g);
     q[2] = std::uint8_t(c.r);
+}
+
+// Same size and the same colours in every pixel (the pixel format and the fourth byte of 32-bit
+// pixels aside); on a difference, says where the first one is and what the two pixels hold.
+inline ::testing::AssertionResult SamePixels(const lmk::Bitmap &a, const lmk::Bitmap &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return ::testing::AssertionFailure() << a.Width() << "x" << a.Height() << " against " << b.Width() << "x"
+                                             << b.Height();
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (At(a, x, y) != At(b, x, y))
+                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y
+                                                     << "): " << At(a, x, y) << " against " << At(b, x, y);
+    return ::testing::AssertionSuccess();
+}
+
+// The same size, pixel format and bytes, the fourth byte of 32-bit pixels included; on a
+// difference, says in which row the first one is.
+inline ::testing::AssertionResult SameBytes(const lmk::Bitmap &a, const lmk::Bitmap &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
+        return ::testing::AssertionFailure() << a.Width() << "x" << a.Height() << " format " << int(a.Format())
+                                             << " against " << b.Width() << "x" << b.Height() << " format "
+                                             << int(b.Format());
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * a.BytesPerPixel()) != 0)
+            return ::testing::AssertionFailure() << "first difference in row " << y;
+    return ::testing::AssertionSuccess();
+}
+
+// A picture of random colours, the same for the same seed: each pixel's blue, green and red drawn
+// in turn, row by row, from a Mersenne twister.
+inline lmk::Bitmap Noise(int width, int height, lmk::PixelFormat format, unsigned seed = 1)
+{
+    lmk::Bitmap picture(width, height, format);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            Set(picture, x, y, {int(random() % 256), int(random() % 256), int(random() % 256)});
+    return picture;
 }
 
 }  // namespace lmktest

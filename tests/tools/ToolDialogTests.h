@@ -25,20 +25,6 @@ inline lmk::Bitmap Structured(int width, int height)
     return picture;
 }
 
-// Same size and the same colours in every pixel (the padding byte of 32-bit pixels aside).
-inline testing::AssertionResult SamePixels(const lmk::Bitmap &a, const lmk::Bitmap &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return testing::AssertionFailure() << a.Width() << "x" << a.Height() << " against " << b.Width() << "x"
-                                           << b.Height();
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (At(a, x, y) != At(b, x, y))
-                return testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): " << At(a, x, y)
-                                                   << " against " << At(b, x, y);
-    return testing::AssertionSuccess();
-}
-
 // The name a screen reader announces for the control.
 inline QString AccessibleName(QWidget *control)
 {
