@@ -163,10 +163,19 @@ def ini_seeds():
     write("fuzz_ini", "alt.ini", "[Drucker]\r\nName=Büro\r\nRand=12\r\n".encode("cp1252"))
 
 
+def exif_seeds():
+    # An EXIF block with the camera's name; the fuzzer grows the rest of the directory from it.
+    exif = Image.Exif()
+    exif[0x010F] = "Kamera"
+    exif[0x0110] = "Modell 1"
+    exif[0x0132] = "2021:09:15 00:00:00"
+    write("fuzz_exif", "camera.jpg", encoded(noise("RGB"), "JPEG", quality=75, exif=exif.tobytes()))
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
-    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds):
+    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds, exif_seeds):
         make()
     return 0
 
