@@ -9,6 +9,7 @@
 #include "shell/BusyCursor.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
+#include "tools/RetouchWindow.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -26,10 +27,6 @@ namespace lmk {
 namespace {
 
 constexpr int kHintHeight = 30;
-constexpr int kHintFontPixels = 16;
-constexpr int kSidePanelWidth = 125;
-constexpr int kWorkMargin = 6;
-const QColor kDialogBackground(0xF0, 0xF0, 0xF0);
 
 }  // namespace
 
@@ -51,31 +48,15 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
       Timer1(Named(new QTimer(this), "Timer1")),
       FWorking(std::make_shared<Bitmap>(picture))
 {
-    setWindowTitle(QStringLiteral("Rote Augen entfernen"));
-    setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QPalette look = palette();
-    look.setColor(QPalette::Window, kDialogBackground);
-    look.setColor(QPalette::WindowText, Qt::black);
-    setPalette(look);
-    setAutoFillBackground(true);
+    SetUpRetouchWindow(*this, QStringLiteral("Rote Augen entfernen"));
     // Removal works on 24 bits; converting once here spares a pass over the photo per removal.
     FWorking->SetFormat(PixelFormat::pf24bit);
 
-    QFont hintFont(QStringLiteral("Arial"));
-    hintFont.setPixelSize(kHintFontPixels);
-    Label_Hint->setFont(hintFont);
-    Label_Hint->setWordWrap(true);
-    Label_Hint->setFixedHeight(kHintHeight);
-    Label_Hint->setIndent(kWorkMargin);
+    SetUpRetouchHint(*Label_Hint, kHintHeight);
 
     // The picture at full size; the preview draws only the part a scroll step uncovers.
-    ScrollBox_RedEye->setWidgetResizable(false);
-    ScrollBox_RedEye->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox_RedEye->setWidget(Image_RedEye);
-    ScrollBox_RedEye->setAccessibleName(QStringLiteral("Bild"));
+    ShowAtFullSize(*ScrollBox_RedEye, Image_RedEye);
     for (QScrollBar *bar : {ScrollBox_RedEye->horizontalScrollBar(), ScrollBox_RedEye->verticalScrollBar()}) {
-        bar->setTracking(true);
         bar->setValue(0);
         connect(bar, &QScrollBar::valueChanged, this, [this] { FRedEyeFrame->SetSourceOffset(ScrollPosition()); });
     }
@@ -99,7 +80,7 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
     Button_OK->setDefault(true);
 
     auto *side = new QVBoxLayout;
-    side->setContentsMargins(0, kWorkMargin, kWorkMargin, kWorkMargin);
+    side->setContentsMargins(0, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
     side->addWidget(Label_Intensity);
     side->addWidget(TrackBar_RedEye);
     side->addSpacing(12);
@@ -107,12 +88,12 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
         side->addWidget(button);
     side->addStretch(1);
     auto *sidePanel = new QWidget(this);
-    sidePanel->setFixedWidth(kSidePanelWidth);
+    sidePanel->setFixedWidth(kRetouchSidePanelWidth);
     sidePanel->setLayout(side);
 
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(kWorkMargin, kWorkMargin, kWorkMargin, kWorkMargin);
-    body->setSpacing(kWorkMargin);
+    body->setContentsMargins(kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
+    body->setSpacing(kRetouchWorkMargin);
     body->addWidget(ScrollBox_RedEye, 1);
     body->addWidget(sidePanel);
     auto *column = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "imaging/RepairStamp.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
+#include "tools/RetouchWindow.h"
 #include "shell/LMK_Utils.h"
 #include "tools/SegmentCursor.h"
 
@@ -27,10 +28,6 @@ namespace lmk {
 namespace {
 
 constexpr int kHintHeight = 54;
-constexpr int kHintFontPixels = 16;
-constexpr int kSidePanelWidth = 125;
-constexpr int kWorkMargin = 6;
-const QColor kDialogBackground(0xF0, 0xF0, 0xF0);
 
 QString PositionText(QPoint at) { return QStringLiteral("X: %1  Y: %2").arg(at.x()).arg(at.y()); }
 const QString kNoPosition = QStringLiteral("X: -  Y: -");
@@ -58,31 +55,14 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
       Timer1(Named(new QTimer(this), "Timer1")),
       FWorking(std::make_shared<Bitmap>(picture))
 {
-    setWindowTitle(caption);
-    setFont(DialogFont());
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QPalette look = palette();
-    look.setColor(QPalette::Window, kDialogBackground);
-    look.setColor(QPalette::WindowText, Qt::black);
-    setPalette(look);
-    setAutoFillBackground(true);
+    SetUpRetouchWindow(*this, caption);
     FWorking->SetFormat(PixelFormat::pf32bit);
 
-    QFont hintFont(QStringLiteral("Arial"));
-    hintFont.setPixelSize(kHintFontPixels);
-    Label_Hint->setFont(hintFont);
-    Label_Hint->setWordWrap(true);
-    Label_Hint->setFixedHeight(kHintHeight);
-    Label_Hint->setIndent(kWorkMargin);
+    SetUpRetouchHint(*Label_Hint, kHintHeight);
 
     // The picture at full size; the preview draws only the part a scroll step or a stamp
     // uncovers.
-    ScrollBox_Repair->setWidgetResizable(false);
-    ScrollBox_Repair->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ScrollBox_Repair->setWidget(Image_Repair);
-    ScrollBox_Repair->setAccessibleName(QStringLiteral("Bild"));
-    for (QScrollBar *bar : {ScrollBox_Repair->horizontalScrollBar(), ScrollBox_Repair->verticalScrollBar()})
-        bar->setTracking(true);
+    ShowAtFullSize(*ScrollBox_Repair, Image_Repair);
     Image_Repair->setFixedSize(FWorking->Width(), FWorking->Height());
     Image_Repair->setMouseTracking(true);
     Image_Repair->SetPicture(FWorking);
@@ -111,7 +91,7 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
     sizeRow->addWidget(TrackBar_RepairSize, 1);
     sizeRow->addWidget(Label_RepairSizeValue);
     auto *side = new QVBoxLayout;
-    side->setContentsMargins(0, kWorkMargin, kWorkMargin, kWorkMargin);
+    side->setContentsMargins(0, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
     side->addWidget(Label_RepairSize);
     side->addLayout(sizeRow);
     side->addSpacing(12);
@@ -122,12 +102,12 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
         side->addWidget(button);
     side->addStretch(1);
     auto *sidePanel = new QWidget(this);
-    sidePanel->setFixedWidth(kSidePanelWidth);
+    sidePanel->setFixedWidth(kRetouchSidePanelWidth);
     sidePanel->setLayout(side);
 
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(kWorkMargin, kWorkMargin, kWorkMargin, kWorkMargin);
-    body->setSpacing(kWorkMargin);
+    body->setContentsMargins(kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
+    body->setSpacing(kRetouchWorkMargin);
     body->addWidget(ScrollBox_Repair, 1);
     body->addWidget(sidePanel);
     auto *column = new QVBoxLayout(this);

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tools/RetouchWindow.h"
+
+#include "controls/TLMKDsgGroupBox.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace lmk {
+
+namespace {
+
+constexpr int kHintFontPixels = 16;
+const QColor kDialogBackground(0xF0, 0xF0, 0xF0);
+
+}  // namespace
+
+void SetUpRetouchWindow(QDialog &dialog, const QString &caption)
+{
+    dialog.setWindowTitle(caption);
+    dialog.setFont(DialogFont());
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette look = dialog.palette();
+    look.setColor(QPalette::Window, kDialogBackground);
+    look.setColor(QPalette::WindowText, Qt::black);
+    dialog.setPalette(look);
+    dialog.setAutoFillBackground(true);
+}
+
+void SetUpRetouchHint(QLabel &hint, int height)
+{
+    QFont hintFont(QStringLiteral("Arial"));
+    hintFont.setPixelSize(kHintFontPixels);
+    hint.setFont(hintFont);
+    hint.setWordWrap(true);
+    hint.setFixedHeight(height);
+    hint.setIndent(kRetouchWorkMargin);
+}
+
+void ShowAtFullSize(QScrollArea &box, QWidget *picture)
+{
+    box.setWidgetResizable(false);
+    box.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box.setWidget(picture);
+    box.setAccessibleName(QStringLiteral("Bild"));
+    for (QScrollBar *bar : {box.horizontalScrollBar(), box.verticalScrollBar()})
+        bar->setTracking(true);
+}
+
+}  // namespace lmk
