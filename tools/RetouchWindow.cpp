@@ -3,6 +3,7 @@
 
 #include "controls/TLMKDsgGroupBox.h"
 
+#include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -13,6 +14,7 @@ namespace lmk {
 namespace {
 
 constexpr int kHintFontPixels = 16;
+constexpr int kSidePanelWidth = 125;
 const QColor kDialogBackground(0xF0, 0xF0, 0xF0);
 
 }  // namespace
@@ -47,6 +49,25 @@ void ShowAtFullSize(QScrollArea &box, QWidget *picture)
     box.setAccessibleName(QStringLiteral("Bild"));
     for (QScrollBar *bar : {box.horizontalScrollBar(), box.verticalScrollBar()})
         bar->setTracking(true);
+}
+
+void LayOutRetouchWindow(QDialog &dialog, QLabel *hint, QScrollArea *box, QVBoxLayout *side)
+{
+    side->addStretch(1);
+    auto *sidePanel = new QWidget(&dialog);
+    sidePanel->setFixedWidth(kSidePanelWidth);
+    sidePanel->setLayout(side);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
+    body->setSpacing(kRetouchWorkMargin);
+    body->addWidget(box, 1);
+    body->addWidget(sidePanel);
+    auto *column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(hint);
+    column->addLayout(body, 1);
 }
 
 }  // namespace lmk

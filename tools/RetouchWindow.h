@@ -8,11 +8,11 @@
 class QDialog;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace lmk {
 
-constexpr int kRetouchSidePanelWidth = 125;
 constexpr int kRetouchWorkMargin = 6;
 
 // Caption, dialog font, a title bar with maximise and close, and the light background.
@@ -22,5 +22,9 @@ void SetUpRetouchHint(QLabel &hint, int height);
 // The picture control shown at full size in the scroll box, from its top left corner; the
 // scroll box is read as "Bild".
 void ShowAtFullSize(QScrollArea &box, QWidget *picture);
+
+// The window's layout: the hint across the top, below it the scroll box and, at the right, a
+// 125-pixel column with the controls of `side` (a stretch is added below them).
+void LayOutRetouchWindow(QDialog &dialog, QLabel *hint, QScrollArea *box, QVBoxLayout *side);
 
 }  // namespace lmk

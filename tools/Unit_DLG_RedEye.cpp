@@ -86,21 +86,7 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
     side->addSpacing(12);
     for (QPushButton *button : {Button_Remove, Button_Undo, Button_OK, Button_Cancel, Button_Help})
         side->addWidget(button);
-    side->addStretch(1);
-    auto *sidePanel = new QWidget(this);
-    sidePanel->setFixedWidth(kRetouchSidePanelWidth);
-    sidePanel->setLayout(side);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
-    body->setSpacing(kRetouchWorkMargin);
-    body->addWidget(ScrollBox_RedEye, 1);
-    body->addWidget(sidePanel);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(Label_Hint);
-    column->addLayout(body, 1);
+    LayOutRetouchWindow(*this, Label_Hint, ScrollBox_RedEye, side);
 
     Image_RedEye->SetPicture(FWorking);
     FRedEyeFrame->SetBitmap(FWorking);

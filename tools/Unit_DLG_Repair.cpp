@@ -100,21 +100,7 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
     side->addSpacing(12);
     for (QPushButton *button : {Button_Undo, Button_OK, Button_Cancel, Button_Help})
         side->addWidget(button);
-    side->addStretch(1);
-    auto *sidePanel = new QWidget(this);
-    sidePanel->setFixedWidth(kRetouchSidePanelWidth);
-    sidePanel->setLayout(side);
-
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin, kRetouchWorkMargin);
-    body->setSpacing(kRetouchWorkMargin);
-    body->addWidget(ScrollBox_Repair, 1);
-    body->addWidget(sidePanel);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(Label_Hint);
-    column->addLayout(body, 1);
+    LayOutRetouchWindow(*this, Label_Hint, ScrollBox_Repair, side);
 
     connect(Button_Undo, &QPushButton::clicked, this, &TDLG_Repair::Button_UndoClick);
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
