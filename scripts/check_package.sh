@@ -40,6 +40,7 @@ root=''
 mounts=()
 finish() {
     local status=$? i
+    set +e  # every mount is undone, whatever fails on the way
     xs_stop
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
@@ -105,6 +106,8 @@ mount_in_root --bind /dev/pts /dev/pts
 mkdir -p "$downloads/partial"
 mount_in_root --bind "$downloads" /var/cache/apt/archives
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# the root is thrown away after the check: dpkg need not wait for each file to reach the disk
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 
 step "apt-get install ./$(basename "$package") in the bare root"
 cp "$package" "$root/root/"
