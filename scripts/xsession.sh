@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # A private X server with a window manager, and what the screenshot and package scripts do with
 # the program's window on it. Sourced, not run:  . scripts/xsession.sh
 # Needs Xvfb, openbox, xdotool and ImageMagick's import.
@@ -23,7 +24,8 @@ xs_start() {
             sleep 0.1
             waited=$((waited + 1))
         done
-        export DISPLAY=:$(head -n1 "$display_file")
+        DISPLAY=:$(head -n1 "$display_file")
+        export DISPLAY
         rm -f "$display_file"
         waited=0
         until xdotool getdisplaygeometry >/dev/null 2>&1 || [ $waited -ge 50 ]; do
