@@ -2,6 +2,8 @@
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -63,8 +65,36 @@ TTerminationSignals::~TTerminationSignals()
 
 bool TTerminationSignals::Received() { return gReceived != 0; }
 
+namespace {
+
+// Once the program is ending, nobody is there to answer a question: a modal window that still
+// opens (the start of the program shows its notices one after another) is closed as soon as it
+// shows, as with Esc.
+class TModalCloser : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal())
+                QMetaObject::invokeMethod(widget, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void EndWithoutQuestions(const std::function<void()> &end)
 {
+    static QPointer<TModalCloser> closer;
+    if (!closer) {
+        closer = new TModalCloser(qApp);
+        qApp->installEventFilter(closer);
+    }
     // Closing a modal window ends its own event loop only when control returns to it; the end
     // therefore runs from the outermost loop, after every nested one has returned.
     while (QWidget *modal = QApplication::activeModalWidget())

@@ -29,7 +29,8 @@ private:
 };
 
 // Ends the program as the close box does, without the questions a signal cannot answer: every
-// open modal dialog and message box is closed (as with Esc) and then `end` runs from the event loop.
+// open modal dialog and message box is closed (as with Esc), so is every one that opens later (the
+// program may still be starting), and then `end` runs from the event loop.
 void EndWithoutQuestions(const std::function<void()> &end);
 
 }  // namespace lmk
