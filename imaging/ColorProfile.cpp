@@ -8,9 +8,13 @@
 // any other profile goes through LittleCMS's transform.
 #include "imaging/ColorProfile.h"
 
+#include "imaging/PixelWords.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -202,21 +206,77 @@ public:
     void ConvertRow(const void *samples, std::uint8_t *bgr, int width) const override
     {
         const auto *in = static_cast<const std::uint8_t *>(samples);
+        int x = 0;
+#if defined(LMK_WIDE_VECTORS)
+        if (pixelwords::WideVectors())
+            x = ConvertByEight(in, bgr, width);
+#endif
+        ConvertPixels(in, bgr, x, width);
+    }
+
+private:
+    using TRow = std::array<std::int32_t, kChannels>;
+
+    // Pixels first ... width - 1, one at a time.
+    void ConvertPixels(const std::uint8_t *in, std::uint8_t *out, int first, int width) const
+    {
         const auto &[red, green, blue] = FToLinear;
-        for (int x = 0; x < width; ++x, in += kChannels, bgr += kChannels) {
+        in += std::ptrdiff_t(first) * kChannels;
+        out += std::ptrdiff_t(first) * kChannels;
+        for (int x = first; x < width; ++x, in += kChannels, out += kChannels) {
             const std::int32_t r = red[in[2]];
             const std::int32_t g = green[in[1]];
             const std::int32_t b = blue[in[0]];
             const std::uint8_t outRed = Encoded(FMatrix[0], r, g, b);
             const std::uint8_t outGreen = Encoded(FMatrix[1], r, g, b);
-            bgr[0] = Encoded(FMatrix[2], r, g, b);
-            bgr[1] = outGreen;
-            bgr[2] = outRed;
+            out[0] = Encoded(FMatrix[2], r, g, b);
+            out[1] = outGreen;
+            out[2] = outRed;
         }
     }
 
-private:
-    using TRow = std::array<std::int32_t, kChannels>;
+#if defined(LMK_WIDE_VECTORS)
+    // Eight pixels at a time with AVX2's table look-ups, the same arithmetic as ConvertPixels;
+    // returns the first pixel left for it (the last group's loads must end within the row).
+    LMK_AVX2 int ConvertByEight(const std::uint8_t *in, std::uint8_t *out, int width) const
+    {
+        using pixelwords::Vec256;
+        constexpr int kGroup = 8;
+        constexpr int kLoadSlack = 2;  // a group's load reads 28 bytes, past the eighth pixel
+        const __m256i byteMask = _mm256_set1_epi32(0xff);
+        __m256i matrix[kChannels][kChannels];
+        for (int i = 0; i < kChannels; ++i)
+            for (int j = 0; j < kChannels; ++j)
+                matrix[i][j] = _mm256_set1_epi32(FMatrix[std::size_t(i)][std::size_t(j)]);
+        const auto *red = reinterpret_cast<const int *>(FToLinear[0].data());
+        const auto *green = reinterpret_cast<const int *>(FToLinear[1].data());
+        const auto *blue = reinterpret_cast<const int *>(FToLinear[2].data());
+        int x = 0;
+        for (; x <= width - kGroup - kLoadSlack; x += kGroup) {
+            const __m256i pixels = Vec256::LoadPixels<kChannels>(in + std::ptrdiff_t(x) * kChannels).v;
+            const __m256i b = _mm256_i32gather_epi32(blue, _mm256_and_si256(pixels, byteMask), 4);
+            const __m256i g = _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), 4);
+            const __m256i r = _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask), 4);
+            const __m256i result =
+                _mm256_or_si256(_mm256_or_si256(EncodedEight(matrix[2], r, g, b),
+                                                _mm256_slli_epi32(EncodedEight(matrix[1], r, g, b), 8)),
+                                _mm256_slli_epi32(EncodedEight(matrix[0], r, g, b), 16));
+            Vec256::StorePixels<kChannels>(out + std::ptrdiff_t(x) * kChannels, {result});
+        }
+        return x;
+    }
+
+    LMK_AVX2 __m256i EncodedEight(const __m256i (&row)[kChannels], __m256i r, __m256i g, __m256i b) const
+    {
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(row[0], r), _mm256_mullo_epi32(row[1], g)),
+                                             _mm256_add_epi32(_mm256_mullo_epi32(row[2], b), _mm256_set1_epi32(kLinearOne / 2)));
+        const __m256i index = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_srai_epi32(sum, kLinearBits), _mm256_setzero_si256()), _mm256_set1_epi32(kLinearOne));
+        // Four bytes from the byte table (which has room behind its last entry), the first kept.
+        return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int *>(FFromLinear.data()), index, 1),
+                                _mm256_set1_epi32(0xff));
+    }
+#endif
 
     static bool ColorantMatrix(void *profile, const cmsTagSignature (&tags)[kChannels], cmsMAT3 &matrix)
     {
@@ -240,7 +300,8 @@ private:
 
     std::array<std::array<std::int32_t, 256>, kChannels> FToLinear{};
     std::array<TRow, kChannels> FMatrix{};
-    std::array<std::uint8_t, kLinearOne + 1> FFromLinear{};
+    // Three bytes more than the entries: the eight-pixel path reads four bytes at each entry.
+    std::array<std::uint8_t, kLinearOne + 1 + 3> FFromLinear{};
 };
 
 // True when `engine` gives LittleCMS's own colours, each channel within one step, on a grid of
@@ -366,6 +427,103 @@ void TSrgbConversion::ConvertRows(Bitmap &picture, int first, int last) const
         ConvertRow(picture.ScanLine(y), picture.ScanLine(y), picture.Width());
 }
 
+// The rows one thread converts at a time: a few hundred kilobytes of a large photo, so that they
+// stay in the cache while they are converted, and few enough that the two threads end together.
+constexpr int kRowsPerClaim = 16;
+
+struct TConversionAlongside::TShared {
+    std::mutex Lock;
+    std::condition_variable RowsArrived;
+    int Decoded = 0;
+    int Top = 0;      // the rows Top ... Bottom - 1 are not claimed yet
+    int Bottom = 0;
+    bool Stop = false;
+    std::thread Helper;
+};
+
+TConversionAlongside::TConversionAlongside(const TSrgbConversion &conversion, Bitmap &picture)
+    : FConversion(conversion), FPicture(picture), FShared(std::make_unique<TShared>())
+{
+    FShared->Bottom = picture.Height();
+    const bool worthAThread = std::int64_t(picture.Width()) * picture.Height() >= kPixelsWorthAThread;
+    if (worthAThread && std::thread::hardware_concurrency() > 1 && !conversion.KeepsBytes())
+        FShared->Helper = std::thread([this] {
+            int first = 0;
+            int last = 0;
+            while (ClaimFromTop(first, last, true))
+                ConvertClaimed(first, last);
+        });
+}
+
+TConversionAlongside::~TConversionAlongside()
+{
+    if (!FShared->Helper.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(FShared->Lock);
+        FShared->Stop = true;
+    }
+    FShared->RowsArrived.notify_one();
+    FShared->Helper.join();
+}
+
+bool TConversionAlongside::ClaimFromTop(int &first, int &last, bool wait)
+{
+    TShared &shared = *FShared;
+    std::unique_lock<std::mutex> lock(shared.Lock);
+    if (wait)
+        shared.RowsArrived.wait(lock, [&] {
+            return shared.Stop || shared.Top >= shared.Bottom || shared.Top < shared.Decoded;
+        });
+    first = shared.Top;
+    last = std::min({shared.Decoded, shared.Bottom, first + kRowsPerClaim});
+    if (shared.Stop || first >= last)
+        return false;
+    shared.Top = last;
+    return true;
+}
+
+void TConversionAlongside::ConvertClaimed(int first, int last) { FConversion.ConvertRows(FPicture, first, last); }
+
+void TConversionAlongside::RowsDecoded(int rows)
+{
+    {
+        const std::lock_guard<std::mutex> guard(FShared->Lock);
+        FShared->Decoded = std::max(FShared->Decoded, std::min(rows, FPicture.Height()));
+    }
+    if (FShared->Helper.joinable()) {
+        FShared->RowsArrived.notify_one();
+        return;
+    }
+    int first = 0;
+    int last = 0;
+    while (ClaimFromTop(first, last, false))
+        ConvertClaimed(first, last);
+}
+
+void TConversionAlongside::Finish()
+{
+    RowsDecoded(FPicture.Height());
+    TShared &shared = *FShared;
+    for (;;) {
+        int first = 0;
+        int last = 0;
+        {
+            const std::lock_guard<std::mutex> guard(shared.Lock);
+            last = shared.Bottom;
+            first = std::max(shared.Top, last - kRowsPerClaim);
+            if (first >= last)
+                break;
+            shared.Bottom = first;
+        }
+        ConvertClaimed(first, last);
+    }
+    if (shared.Helper.joinable()) {
+        shared.RowsArrived.notify_one();
+        shared.Helper.join();
+    }
+}
+
 void ConvertToSrgb(Bitmap &picture, const QByteArray &profile, bool grey)
 {
     if (profile.isEmpty() || picture.Empty())
@@ -373,17 +531,8 @@ void ConvertToSrgb(Bitmap &picture, const QByteArray &profile, bool grey)
     const TSrgbConversion conversion(grey ? TSampleLayout::GreyAsBgr8 : TSampleLayout::Bgr8, profile);
     if (conversion.KeepsBytes())
         return;
-    const int height = picture.Height();
-    const std::int64_t pixels = std::int64_t(picture.Width()) * height;
-    const int threads = int(std::clamp<std::int64_t>(pixels / kPixelsWorthAThread, 1,
-                                                     std::max(1u, std::thread::hardware_concurrency())));
-    std::vector<std::jthread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&, t] {
-            conversion.ConvertRows(picture, int(std::int64_t(height) * t / threads),
-                                   int(std::int64_t(height) * (t + 1) / threads));
-        });
-    conversion.ConvertRows(picture, 0, height / threads);
+    TConversionAlongside alongside(conversion, picture);
+    alongside.Finish();
 }
 
 }  // namespace lmk

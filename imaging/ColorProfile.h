@@ -55,6 +55,35 @@ private:
     std::unique_ptr<const TEngine> FEngine;
 };
 
+// Converts a 24-bit picture in place (the 8-bit B, G, R layouts) while a reader is still
+// decoding it: a second thread follows the rows the reader reports finished, and once all rows
+// are decoded the reader's thread takes the remaining rows from the bottom up, so both cores
+// share what is left. Without a second core, or for a small picture, the reader's thread
+// converts the rows as they arrive, while they are still in its cache.
+class TConversionAlongside {
+public:
+    TConversionAlongside(const TSrgbConversion &conversion, Bitmap &picture);
+    // Stops the second thread; a reader that failed leaves its picture half converted.
+    ~TConversionAlongside();
+    TConversionAlongside(const TConversionAlongside &) = delete;
+    TConversionAlongside &operator=(const TConversionAlongside &) = delete;
+
+    // Rows 0 ... rows - 1 are decoded and no longer change.
+    void RowsDecoded(int rows);
+    // Every row is decoded; returns when every row is converted.
+    void Finish();
+
+private:
+    struct TShared;
+    // Claims the next rows from the top, up to the decoded ones; false when nothing is left.
+    bool ClaimFromTop(int &first, int &last, bool wait);
+    void ConvertClaimed(int first, int last);
+
+    const TSrgbConversion &FConversion;
+    Bitmap &FPicture;
+    std::unique_ptr<TShared> FShared;
+};
+
 // A decoded 24-bit picture with its embedded profile converted to sRGB in place, using the
 // machine's cores for large pictures; `grey` says the picture was decoded from grey samples.
 // Without a usable profile the pixels stay as they are.

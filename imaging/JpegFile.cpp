@@ -168,8 +168,9 @@ void CheckDataCanHoldPicture(const jpeg_decompress_struct &info, qsizetype dataB
         ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
 }
 
-// libjpeg hands out RGB rows in our B, G, R order directly, so the rows are decoded in place.
-void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
+// libjpeg hands out RGB rows in our B, G, R order directly, so the rows are decoded in place;
+// each finished batch of rows is handed to the colour conversion.
+void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture, TConversionAlongside &conversion)
 {
     std::vector<JSAMPROW> rows(std::size_t(picture.Height()));
     for (int y = 0; y < picture.Height(); ++y)
@@ -178,6 +179,7 @@ void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
         const JDIMENSION first = info->output_scanline;
         if (jpeg_read_scanlines(info, rows.data() + first, info->output_height - first) == 0)
             ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
+        conversion.RowsDecoded(int(info->output_scanline));
     }
 }
 
@@ -235,8 +237,11 @@ Bitmap DecodeJpeg(const QByteArray &data)
     if (cmyk) {
         ReadCmykRows(info.get(), picture, profile);
     } else {
-        ReadBgrRows(info.get(), picture);
-        ConvertToSrgb(picture, profile, info->jpeg_color_space == JCS_GRAYSCALE);
+        const TSrgbConversion conversion(
+            info->jpeg_color_space == JCS_GRAYSCALE ? TSampleLayout::GreyAsBgr8 : TSampleLayout::Bgr8, profile);
+        TConversionAlongside alongside(conversion, picture);
+        ReadBgrRows(info.get(), picture, alongside);
+        alongside.Finish();
     }
     jpeg_finish_decompress(info.get());
     return picture;

@@ -2,6 +2,7 @@
 #include "imaging/ColorProfile.h"
 #include "tests/support/IccProfiles.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/VectorPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ QByteArray DamagedTags(QByteArray bytes)
 }  // namespace
 
 // The working spaces of cameras and displays convert as LittleCMS converts them, on a picture
-// large enough to be split between threads.
+// large enough to be split between threads, with an odd width for the rows' last pixels; the
+// eight-pixel path gives the same bytes as the one-pixel path.
 TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
 {
     struct TCase {
@@ -88,14 +90,21 @@ TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
         {"Display P3", DisplayP3Profile()},
         {"ProPhoto", ProPhotoProfile()},
     };
-    const Bitmap original = Noise(1024, 600, PixelFormat::pf24bit, 7);
+    const Bitmap original = Noise(1021, 600, PixelFormat::pf24bit, 7);
     const std::vector<std::uint8_t> source = PackedBytes(original);
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        Bitmap picture = original;
-        ConvertToSrgb(picture, c.Profile, false);
-        EXPECT_TRUE(WithinOne(picture, LcmsSrgb(c.Profile, TYPE_BGR_8, source.data(), int(source.size() / 3))));
-        EXPECT_FALSE(SameBytes(picture, original));  // these spaces are wider than sRGB
+        const std::vector<std::uint8_t> expected = LcmsSrgb(c.Profile, TYPE_BGR_8, source.data(), int(source.size() / 3));
+        std::vector<Bitmap> results;
+        for (const bool wide : VectorPaths()) {
+            const TVectorPath path(wide);
+            Bitmap picture = original;
+            ConvertToSrgb(picture, c.Profile, false);
+            EXPECT_TRUE(WithinOne(picture, expected)) << (wide ? "eight pixels" : "one pixel");
+            EXPECT_FALSE(SameBytes(picture, original));  // these spaces are wider than sRGB
+            results.push_back(std::move(picture));
+        }
+        EXPECT_TRUE(SameBytes(results.front(), results.back()));
     }
 }
 
@@ -225,4 +234,38 @@ TEST(ColorProfile, Rgb16WithProfileConvertsAsLittleCms)
     Bitmap picture(kWidth, 1, PixelFormat::pf24bit);
     conversion.ConvertRow(samples.data(), picture.ScanLine(0), kWidth);
     EXPECT_TRUE(WithinOne(picture, LcmsSrgb(profile, TYPE_RGB_16, samples.data(), kWidth)));
+}
+
+// Rows reported in uneven batches, converted by the second thread and at the end from both
+// sides, give the same bytes as one pass over the picture; a reader that stops half-way (its
+// file was damaged) ends the second thread without waiting for rows that never come.
+TEST(ColorProfile, ConversionAlongsideDecodingMatchesOnePass)
+{
+    const TSrgbConversion conversion(TSampleLayout::Bgr8, DisplayP3Profile());
+    ASSERT_TRUE(conversion.UsesProfile());
+    const Bitmap original = Noise(1500, 401, PixelFormat::pf24bit, 12);
+    Bitmap expected = original;
+    conversion.ConvertRows(expected, 0, expected.Height());
+    for (const int batch : {1, 7, 16, 100, 401}) {
+        SCOPED_TRACE(batch);
+        Bitmap picture = original;
+        TConversionAlongside alongside(conversion, picture);
+        for (int rows = batch; rows < picture.Height(); rows += batch)
+            alongside.RowsDecoded(rows);
+        alongside.Finish();
+        EXPECT_TRUE(SameBytes(picture, expected));
+    }
+    Bitmap abandoned = original;
+    {
+        TConversionAlongside alongside(conversion, abandoned);
+        alongside.RowsDecoded(200);
+    }
+    // The rows reported may or may not have been converted when the thread stopped; the others
+    // were never touched.
+    const std::size_t rowBytes = std::size_t(abandoned.Width()) * 3;
+    for (int y = 0; y < abandoned.Height(); ++y) {
+        const bool converted = std::memcmp(abandoned.ScanLine(y), expected.ScanLine(y), rowBytes) == 0;
+        const bool untouched = std::memcmp(abandoned.ScanLine(y), original.ScanLine(y), rowBytes) == 0;
+        ASSERT_TRUE(y < 200 ? converted || untouched : untouched) << "row " << y;
+    }
 }

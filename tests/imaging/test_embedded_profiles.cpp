@@ -118,7 +118,7 @@ TEST(EmbeddedProfiles, TiffConvertsAsLittleCmsConverter)
 }
 
 // The pixels a JPEG holds, converted by LittleCMS itself; the large profile arrives in two
-// markers.
+// markers. The pictures are large enough for the conversion to run beside the decoding.
 TEST(EmbeddedProfiles, JpegConvertsAsLittleCms)
 {
     struct TCase {
@@ -133,7 +133,7 @@ TEST(EmbeddedProfiles, JpegConvertsAsLittleCms)
         {"grau.jpg", GreyGammaProfile(1.6), true},
     };
     TempFolder folder;
-    EncodeJpegFile(Noise(83, 47, PixelFormat::pf24bit, 4), folder.Path("farbe.jpg"), 92, 300);
+    EncodeJpegFile(Noise(803, 411, PixelFormat::pf24bit, 4), folder.Path("farbe.jpg"), 92, 300);
     RunTool("convert", {folder.Path("farbe.jpg"), "-colorspace", "Gray", folder.Path("grau-ohne.jpg")});
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -146,6 +146,9 @@ TEST(EmbeddedProfiles, JpegConvertsAsLittleCms)
         EXPECT_TRUE(WithinOne(ours, expected));
         EXPECT_FALSE(SamePixels(ours, plain));
     }
+    // Cut off in the middle of its pixels, while the second thread converts the rows before.
+    const QByteArray adobe = folder.Read("adobe.jpg");
+    EXPECT_THROW(DecodeJpeg(adobe.left(adobe.size() * 2 / 3)), PictureFileError);
 }
 
 TEST(EmbeddedProfiles, PngConvertsAsLittleCms)
