@@ -86,34 +86,36 @@ QByteArray LargeProfile()
     return bytes;
 }
 
-struct TNamedProfile {
-    const char *Name;
-    QByteArray Bytes;
-};
-
 }  // namespace
 
 // LittleCMS's own TIFF converter, perceptual to its built-in sRGB, on the very same files.
 TEST(EmbeddedProfiles, TiffConvertsAsLittleCmsConverter)
 {
-    const TNamedProfile profiles[] = {
-        {"adobe", AdobeRgbProfile()},
-        {"p3", DisplayP3Profile()},
-        {"prophoto", ProPhotoProfile()},
+    struct TCase {
+        const char *Name;
+        QByteArray Profile;
+        bool Grey;
+    };
+    const TCase cases[] = {
+        {"adobe.tif", AdobeRgbProfile(), false},
+        {"p3.tif", DisplayP3Profile(), false},
+        {"prophoto.tif", ProPhotoProfile(), false},
+        {"grau.tif", GreyGammaProfile(1.6), true},
     };
     TempFolder folder;
-    EncodeTiffFile(Noise(97, 61, PixelFormat::pf24bit, 11), folder.Path("ohne.tif"), 300);
-    const Bitmap plain = DecodeTiffFile(folder.Path("ohne.tif"));
-    for (const TNamedProfile &p : profiles) {
-        SCOPED_TRACE(p.Name);
-        const QString file = WithProfile(folder, "ohne.tif", QString(p.Name) + ".tif", p.Bytes);
-        const QString converted = folder.Path(QString(p.Name) + "-srgb.tif");
+    EncodeTiffFile(Noise(97, 61, PixelFormat::pf24bit, 11), folder.Path("farbe.tif"), 300);
+    RunTool("convert", {folder.Path("farbe.tif"), "-colorspace", "Gray", "-depth", "8", folder.Path("grau-ohne.tif")});
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString plainName = c.Grey ? "grau-ohne.tif" : "farbe.tif";
+        const QString file = WithProfile(folder, plainName, c.Name, c.Profile);
+        const QString converted = folder.Path(QStringLiteral("srgb-%1").arg(c.Name));
         int exitCode = -1;
         RunTool("tificc", {"-t0", "-o*sRGB", file, converted}, &exitCode);
         ASSERT_EQ(exitCode, 0);
         const Bitmap ours = DecodeTiffFile(file);
         EXPECT_TRUE(WithinOne(ours, PackedBgr(DecodeTiffFile(converted))));
-        EXPECT_FALSE(SamePixels(ours, plain));
+        EXPECT_FALSE(SamePixels(ours, DecodeTiffFile(folder.Path(plainName))));
     }
 }
 
