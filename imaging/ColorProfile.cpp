@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
@@ -174,9 +175,18 @@ public:
             return false;
         cmsMAT3 combined{};
         _cmsMAT3per(&combined, &toSrgb, &toPcs);
-        for (int i = 0; i < kChannels; ++i)
+        // Each sum of three products (linear light and coefficient, both 14-bit fractions) must
+        // stay inside 32 bits: coefficients of at most 7 in sum leave room below 8 = 2^31 / 2^28
+        // for their rounding. Real working spaces stay near 2 (ProPhoto); profiles with
+        // stranger primaries go through LittleCMS.
+        constexpr double kLargestRowSum = 7.0;
+        for (int i = 0; i < kChannels; ++i) {
+            const cmsVEC3 &row = combined.v[i];
+            if (!(std::abs(row.n[0]) + std::abs(row.n[1]) + std::abs(row.n[2]) < kLargestRowSum))
+                return false;
             for (int j = 0; j < kChannels; ++j)
-                FMatrix[std::size_t(i)][std::size_t(j)] = int(std::lround(combined.v[i].n[j] * kLinearOne));
+                FMatrix[std::size_t(i)][std::size_t(j)] = int(std::lround(row.n[j] * kLinearOne));
+        }
 
         for (int c = 0; c < kChannels; ++c) {
             const auto *curve = static_cast<const cmsToneCurve *>(cmsReadTag(input, curveTags[c]));
@@ -203,80 +213,98 @@ public:
         return true;
     }
 
+    // Blocks of pixels in three passes: the look-ups to linear light, the matrix with the
+    // limits of the table (eight pixels at a time where the processor has AVX2), the look-ups
+    // back. Processors gather from tables far slower than they load single values, so only the
+    // arithmetic runs in vectors.
     void ConvertRow(const void *samples, std::uint8_t *bgr, int width) const override
     {
         const auto *in = static_cast<const std::uint8_t *>(samples);
-        int x = 0;
+        TBlock block;
+        for (int x = 0; x < width; x += kBlockPixels) {
+            const int count = std::min(kBlockPixels, width - x);
+            ToLinear(in + std::ptrdiff_t(x) * kChannels, count, block);
 #if defined(LMK_WIDE_VECTORS)
-        if (pixelwords::WideVectors())
-            x = ConvertByEight(in, bgr, width);
+            if (pixelwords::WideVectors())
+                MatrixByEight(block);
+            else
 #endif
-        ConvertPixels(in, bgr, x, width);
+                Matrix(block);
+            FromLinear(block, count, bgr + std::ptrdiff_t(x) * kChannels);
+        }
     }
 
 private:
     using TRow = std::array<std::int32_t, kChannels>;
 
-    // Pixels first ... width - 1, one at a time.
-    void ConvertPixels(const std::uint8_t *in, std::uint8_t *out, int first, int width) const
+    // A multiple of eight, so that the matrix pass always runs over whole vectors (the values
+    // past a row's last pixel are left over from before and never written out).
+    static constexpr int kBlockPixels = 256;
+    struct TBlock {
+        // Linear light of red, green, blue, then the sRGB table index of red, green, blue.
+        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Linear{};
+        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Index{};
+    };
+
+    void ToLinear(const std::uint8_t *in, int count, TBlock &block) const
     {
         const auto &[red, green, blue] = FToLinear;
-        in += std::ptrdiff_t(first) * kChannels;
-        out += std::ptrdiff_t(first) * kChannels;
-        for (int x = first; x < width; ++x, in += kChannels, out += kChannels) {
-            const std::int32_t r = red[in[2]];
-            const std::int32_t g = green[in[1]];
-            const std::int32_t b = blue[in[0]];
-            const std::uint8_t outRed = Encoded(FMatrix[0], r, g, b);
-            const std::uint8_t outGreen = Encoded(FMatrix[1], r, g, b);
-            out[0] = Encoded(FMatrix[2], r, g, b);
-            out[1] = outGreen;
-            out[2] = outRed;
+        for (int i = 0; i < count; ++i, in += kChannels) {
+            block.Linear[0][std::size_t(i)] = red[in[2]];
+            block.Linear[1][std::size_t(i)] = green[in[1]];
+            block.Linear[2][std::size_t(i)] = blue[in[0]];
+        }
+    }
+
+    void Matrix(TBlock &block) const
+    {
+        constexpr std::int32_t kHalf = kLinearOne / 2;
+        const auto &[r, g, b] = block.Linear;
+        for (std::size_t c = 0; c < kChannels; ++c) {
+            const TRow &row = FMatrix[c];
+            for (std::size_t i = 0; i < kBlockPixels; ++i) {
+                const std::int32_t linear = (row[0] * r[i] + row[1] * g[i] + row[2] * b[i] + kHalf) >> kLinearBits;
+                block.Index[c][i] = std::clamp(linear, 0, kLinearOne);
+            }
         }
     }
 
 #if defined(LMK_WIDE_VECTORS)
-    // Eight pixels at a time with AVX2's table look-ups, the same arithmetic as ConvertPixels;
-    // returns the first pixel left for it (the last group's loads must end within the row).
-    LMK_AVX2 int ConvertByEight(const std::uint8_t *in, std::uint8_t *out, int width) const
+    LMK_AVX2 static __m256i Eight(const std::array<std::int32_t, kBlockPixels> &values, std::size_t first)
     {
-        using pixelwords::Vec256;
-        constexpr int kGroup = 8;
-        constexpr int kLoadSlack = 2;  // a group's load reads 28 bytes, past the eighth pixel
-        const __m256i byteMask = _mm256_set1_epi32(0xff);
-        __m256i matrix[kChannels][kChannels];
-        for (int i = 0; i < kChannels; ++i)
-            for (int j = 0; j < kChannels; ++j)
-                matrix[i][j] = _mm256_set1_epi32(FMatrix[std::size_t(i)][std::size_t(j)]);
-        const auto *red = reinterpret_cast<const int *>(FToLinear[0].data());
-        const auto *green = reinterpret_cast<const int *>(FToLinear[1].data());
-        const auto *blue = reinterpret_cast<const int *>(FToLinear[2].data());
-        int x = 0;
-        for (; x <= width - kGroup - kLoadSlack; x += kGroup) {
-            const __m256i pixels = Vec256::LoadPixels<kChannels>(in + std::ptrdiff_t(x) * kChannels).v;
-            const __m256i b = _mm256_i32gather_epi32(blue, _mm256_and_si256(pixels, byteMask), 4);
-            const __m256i g = _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(pixels, 8), byteMask), 4);
-            const __m256i r = _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(pixels, 16), byteMask), 4);
-            const __m256i result =
-                _mm256_or_si256(_mm256_or_si256(EncodedEight(matrix[2], r, g, b),
-                                                _mm256_slli_epi32(EncodedEight(matrix[1], r, g, b), 8)),
-                                _mm256_slli_epi32(EncodedEight(matrix[0], r, g, b), 16));
-            Vec256::StorePixels<kChannels>(out + std::ptrdiff_t(x) * kChannels, {result});
-        }
-        return x;
+        return _mm256_load_si256(reinterpret_cast<const __m256i *>(values.data() + first));
     }
 
-    LMK_AVX2 __m256i EncodedEight(const __m256i (&row)[kChannels], __m256i r, __m256i g, __m256i b) const
+    LMK_AVX2 void MatrixByEight(TBlock &block) const
     {
-        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(row[0], r), _mm256_mullo_epi32(row[1], g)),
-                                             _mm256_add_epi32(_mm256_mullo_epi32(row[2], b), _mm256_set1_epi32(kLinearOne / 2)));
-        const __m256i index = _mm256_min_epi32(
-            _mm256_max_epi32(_mm256_srai_epi32(sum, kLinearBits), _mm256_setzero_si256()), _mm256_set1_epi32(kLinearOne));
-        // Four bytes from the byte table (which has room behind its last entry), the first kept.
-        return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int *>(FFromLinear.data()), index, 1),
-                                _mm256_set1_epi32(0xff));
+        const __m256i half = _mm256_set1_epi32(kLinearOne / 2);
+        const __m256i one = _mm256_set1_epi32(kLinearOne);
+        const __m256i zero = _mm256_setzero_si256();
+        for (std::size_t c = 0; c < kChannels; ++c) {
+            const __m256i m0 = _mm256_set1_epi32(FMatrix[c][0]);
+            const __m256i m1 = _mm256_set1_epi32(FMatrix[c][1]);
+            const __m256i m2 = _mm256_set1_epi32(FMatrix[c][2]);
+            for (std::size_t i = 0; i < kBlockPixels; i += 8) {
+                const __m256i sum = _mm256_add_epi32(
+                    _mm256_add_epi32(_mm256_mullo_epi32(m0, Eight(block.Linear[0], i)),
+                                     _mm256_mullo_epi32(m1, Eight(block.Linear[1], i))),
+                    _mm256_add_epi32(_mm256_mullo_epi32(m2, Eight(block.Linear[2], i)), half));
+                const __m256i index = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, kLinearBits), zero), one);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(block.Index[c].data() + i), index);
+            }
+        }
     }
 #endif
+
+    void FromLinear(const TBlock &block, int count, std::uint8_t *out) const
+    {
+        const auto &[red, green, blue] = block.Index;
+        for (std::size_t i = 0; i < std::size_t(count); ++i, out += kChannels) {
+            out[0] = FFromLinear[std::size_t(blue[i])];
+            out[1] = FFromLinear[std::size_t(green[i])];
+            out[2] = FFromLinear[std::size_t(red[i])];
+        }
+    }
 
     static bool ColorantMatrix(void *profile, const cmsTagSignature (&tags)[kChannels], cmsMAT3 &matrix)
     {
@@ -291,17 +319,9 @@ private:
         return true;
     }
 
-    std::uint8_t Encoded(const TRow &row, std::int32_t r, std::int32_t g, std::int32_t b) const
-    {
-        constexpr std::int32_t kHalf = kLinearOne / 2;
-        const std::int32_t linear = (row[0] * r + row[1] * g + row[2] * b + kHalf) >> kLinearBits;
-        return FFromLinear[std::size_t(std::clamp(linear, 0, kLinearOne))];
-    }
-
     std::array<std::array<std::int32_t, 256>, kChannels> FToLinear{};
     std::array<TRow, kChannels> FMatrix{};
-    // Three bytes more than the entries: the eight-pixel path reads four bytes at each entry.
-    std::array<std::uint8_t, kLinearOne + 1 + 3> FFromLinear{};
+    std::array<std::uint8_t, kLinearOne + 1> FFromLinear{};
 };
 
 // True when `engine` gives LittleCMS's own colours, each channel within one step, on a grid of
