@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -414,6 +415,13 @@ void PlainRow(TSampleLayout layout, const void *samples, std::uint8_t *bgr, int 
     }
 }
 
+// Whole pictures are converted in place: 8-bit B, G, R samples in a 24-bit picture.
+void CheckConvertibleInPlace(TSampleLayout layout, const Bitmap &picture)
+{
+    if (picture.Format() != PixelFormat::pf24bit || (layout != TSampleLayout::Bgr8 && layout != TSampleLayout::GreyAsBgr8))
+        throw std::invalid_argument("only 24-bit pictures of 8-bit B, G, R samples are converted in place");
+}
+
 // Below this many pixels a second thread costs more than it saves.
 constexpr std::int64_t kPixelsWorthAThread = 1 << 18;
 
@@ -443,6 +451,7 @@ void TSrgbConversion::ConvertRows(Bitmap &picture, int first, int last) const
 {
     if (KeepsBytes())
         return;
+    CheckConvertibleInPlace(FLayout, picture);
     for (int y = first; y < last; ++y)
         ConvertRow(picture.ScanLine(y), picture.ScanLine(y), picture.Width());
 }
@@ -464,6 +473,8 @@ struct TConversionAlongside::TShared {
 TConversionAlongside::TConversionAlongside(const TSrgbConversion &conversion, Bitmap &picture)
     : FConversion(conversion), FPicture(picture), FShared(std::make_unique<TShared>())
 {
+    if (!conversion.KeepsBytes())
+        CheckConvertibleInPlace(conversion.Layout(), picture);  // before a second thread could throw
     FShared->Bottom = picture.Height();
     const bool worthAThread = std::int64_t(picture.Width()) * picture.Height() >= kPixelsWorthAThread;
     if (worthAThread && std::thread::hardware_concurrency() > 1 && !conversion.KeepsBytes())
