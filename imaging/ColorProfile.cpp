@@ -221,16 +221,17 @@ public:
     void ConvertRow(const void *samples, std::uint8_t *bgr, int width) const override
     {
         const auto *in = static_cast<const std::uint8_t *>(samples);
-        TBlock block;
+        TBlock block;  // every value the passes read is written first
         for (int x = 0; x < width; x += kBlockPixels) {
             const int count = std::min(kBlockPixels, width - x);
-            ToLinear(in + std::ptrdiff_t(x) * kChannels, count, block);
+            const int groups = (count + kGroup - 1) / kGroup;
+            ToLinear(in + std::ptrdiff_t(x) * kChannels, count, groups * kGroup, block);
 #if defined(LMK_WIDE_VECTORS)
             if (pixelwords::WideVectors())
-                MatrixByEight(block);
+                MatrixByEight(block, groups);
             else
 #endif
-                Matrix(block);
+                Matrix(block, groups * kGroup);
             FromLinear(block, count, bgr + std::ptrdiff_t(x) * kChannels);
         }
     }
@@ -238,16 +239,18 @@ public:
 private:
     using TRow = std::array<std::int32_t, kChannels>;
 
-    // A multiple of eight, so that the matrix pass always runs over whole vectors (the values
-    // past a row's last pixel are left over from before and never written out).
-    static constexpr int kBlockPixels = 256;
+    // The matrix pass works on whole groups of eight pixels (a vector's worth); a block holds
+    // a few kilobytes, which stay in the cache between the passes.
+    static constexpr int kGroup = 8;
+    static constexpr int kBlockPixels = 32 * kGroup;
     struct TBlock {
         // Linear light of red, green, blue, then the sRGB table index of red, green, blue.
-        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Linear{};
-        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Index{};
+        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Linear;
+        alignas(32) std::array<std::array<std::int32_t, kBlockPixels>, kChannels> Index;
     };
 
-    void ToLinear(const std::uint8_t *in, int count, TBlock &block) const
+    // Pixels 0 ... count - 1 to linear light; up to `filled`, the last group is filled with black.
+    void ToLinear(const std::uint8_t *in, int count, int filled, TBlock &block) const
     {
         const auto &[red, green, blue] = FToLinear;
         for (int i = 0; i < count; ++i, in += kChannels) {
@@ -255,15 +258,17 @@ private:
             block.Linear[1][std::size_t(i)] = green[in[1]];
             block.Linear[2][std::size_t(i)] = blue[in[0]];
         }
+        for (auto &channel : block.Linear)
+            std::fill(channel.begin() + count, channel.begin() + filled, 0);
     }
 
-    void Matrix(TBlock &block) const
+    void Matrix(TBlock &block, int count) const
     {
         constexpr std::int32_t kHalf = kLinearOne / 2;
         const auto &[r, g, b] = block.Linear;
         for (std::size_t c = 0; c < kChannels; ++c) {
             const TRow &row = FMatrix[c];
-            for (std::size_t i = 0; i < kBlockPixels; ++i) {
+            for (std::size_t i = 0; i < std::size_t(count); ++i) {
                 const std::int32_t linear = (row[0] * r[i] + row[1] * g[i] + row[2] * b[i] + kHalf) >> kLinearBits;
                 block.Index[c][i] = std::clamp(linear, 0, kLinearOne);
             }
@@ -276,7 +281,7 @@ private:
         return _mm256_load_si256(reinterpret_cast<const __m256i *>(values.data() + first));
     }
 
-    LMK_AVX2 void MatrixByEight(TBlock &block) const
+    LMK_AVX2 void MatrixByEight(TBlock &block, int groups) const
     {
         const __m256i half = _mm256_set1_epi32(kLinearOne / 2);
         const __m256i one = _mm256_set1_epi32(kLinearOne);
@@ -285,7 +290,7 @@ private:
             const __m256i m0 = _mm256_set1_epi32(FMatrix[c][0]);
             const __m256i m1 = _mm256_set1_epi32(FMatrix[c][1]);
             const __m256i m2 = _mm256_set1_epi32(FMatrix[c][2]);
-            for (std::size_t i = 0; i < kBlockPixels; i += 8) {
+            for (std::size_t i = 0; i < std::size_t(groups) * kGroup; i += kGroup) {
                 const __m256i sum = _mm256_add_epi32(
                     _mm256_add_epi32(_mm256_mullo_epi32(m0, Eight(block.Linear[0], i)),
                                      _mm256_mullo_epi32(m1, Eight(block.Linear[1], i))),

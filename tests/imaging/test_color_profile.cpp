@@ -77,8 +77,9 @@ QByteArray DamagedTags(QByteArray bytes)
 }  // namespace
 
 // The working spaces of cameras and displays convert as LittleCMS converts them, on a picture
-// large enough to be split between threads, with an odd width for the rows' last pixels; the
-// eight-pixel path gives the same bytes as the one-pixel path.
+// large enough to be split between threads and one narrower than a group of eight, both with
+// odd widths for the rows' last pixels; the eight-pixel path gives the same bytes as the
+// one-pixel path.
 TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
 {
     struct TCase {
@@ -90,21 +91,23 @@ TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
         {"Display P3", DisplayP3Profile()},
         {"ProPhoto", ProPhotoProfile()},
     };
-    const Bitmap original = Noise(1021, 600, PixelFormat::pf24bit, 7);
-    const std::vector<std::uint8_t> source = PackedBytes(original);
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::vector<std::uint8_t> expected = LcmsSrgb(c.Profile, TYPE_BGR_8, source.data(), int(source.size() / 3));
-        std::vector<Bitmap> results;
-        for (const bool wide : VectorPaths()) {
-            const TVectorPath path(wide);
-            Bitmap picture = original;
-            ConvertToSrgb(picture, c.Profile, false);
-            EXPECT_TRUE(WithinOne(picture, expected)) << (wide ? "eight pixels" : "one pixel");
-            EXPECT_FALSE(SameBytes(picture, original));  // these spaces are wider than sRGB
-            results.push_back(std::move(picture));
+    for (const Bitmap &original : {Noise(1021, 600, PixelFormat::pf24bit, 7), Noise(5, 3, PixelFormat::pf24bit, 8)}) {
+        const std::vector<std::uint8_t> source = PackedBytes(original);
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.Name << ", " << original.Width() << " pixels wide");
+            const std::vector<std::uint8_t> expected =
+                LcmsSrgb(c.Profile, TYPE_BGR_8, source.data(), int(source.size() / 3));
+            std::vector<Bitmap> results;
+            for (const bool wide : VectorPaths()) {
+                const TVectorPath path(wide);
+                Bitmap picture = original;
+                ConvertToSrgb(picture, c.Profile, false);
+                EXPECT_TRUE(WithinOne(picture, expected)) << (wide ? "eight pixels" : "one pixel");
+                EXPECT_FALSE(SameBytes(picture, original));  // these spaces are wider than sRGB
+                results.push_back(std::move(picture));
+            }
+            EXPECT_TRUE(SameBytes(results.front(), results.back()));
         }
-        EXPECT_TRUE(SameBytes(results.front(), results.back()));
     }
 }
 
