@@ -76,10 +76,10 @@ QByteArray DamagedTags(QByteArray bytes)
 
 }  // namespace
 
-// The working spaces of cameras and displays convert as LittleCMS converts them, on a picture
-// large enough to be split between threads and one narrower than a group of eight, both with
-// odd widths for the rows' last pixels; the eight-pixel path gives the same bytes as the
-// one-pixel path.
+// The working spaces of cameras and displays, and a scanner's table profile, convert as
+// LittleCMS converts them, on a picture large enough to be split between threads and one
+// narrower than a group of eight, both with odd widths for the rows' last pixels; the
+// eight-pixel path gives the same bytes as the one-pixel path.
 TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
 {
     struct TCase {
@@ -90,6 +90,7 @@ TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
         {"Adobe RGB", AdobeRgbProfile()},
         {"Display P3", DisplayP3Profile()},
         {"ProPhoto", ProPhotoProfile()},
+        {"scanner table", ScannerTableProfile()},
     };
     for (const Bitmap &original : {Noise(1021, 600, PixelFormat::pf24bit, 7), Noise(5, 3, PixelFormat::pf24bit, 8)}) {
         const std::vector<std::uint8_t> source = PackedBytes(original);

@@ -100,6 +100,7 @@ TEST(EmbeddedProfiles, TiffConvertsAsLittleCmsConverter)
         {"adobe.tif", AdobeRgbProfile(), false},
         {"p3.tif", DisplayP3Profile(), false},
         {"prophoto.tif", ProPhotoProfile(), false},
+        {"scanner.tif", ScannerTableProfile(), false},
         {"grau.tif", GreyGammaProfile(1.6), true},
     };
     TempFolder folder;

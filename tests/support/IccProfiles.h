@@ -71,43 +71,77 @@ inline QByteArray GreyGammaProfile(double gamma)
     return ProfileBytes(profile.get());
 }
 
-// A printer profile of CMYK to Lab through a 9-point table: the inks as ideal filters with a
-// slightly warm paper, so that the profile's colours differ clearly from the plain formula.
-inline QByteArray CmykPrinterProfile()
+// A profile of `inputs` device channels to Lab through a table of 9 points per channel, as
+// printers and scanners have them: `light(device, rgb)` gives the linear sRGB light (0 ... 1) of
+// device values 0 ... 1.
+template <int Inputs, class Light>
+QByteArray TableProfile(cmsProfileClassSignature deviceClass, cmsColorSpaceSignature space, Light light)
 {
     constexpr int kGridPoints = 9;
     const TLcmsProfile profile(cmsCreateProfilePlaceholder(nullptr));
     cmsSetProfileVersion(profile.get(), 4.3);
-    cmsSetDeviceClass(profile.get(), cmsSigOutputClass);
-    cmsSetColorSpace(profile.get(), cmsSigCmykData);
+    cmsSetDeviceClass(profile.get(), deviceClass);
+    cmsSetColorSpace(profile.get(), space);
     cmsSetPCS(profile.get(), cmsSigLabData);
     cmsWriteTag(profile.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    const TLcmsProfile srgb(cmsCreate_sRGBProfile());
     const TLcmsProfile lab(cmsCreateLab4Profile(nullptr));
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, 0);
-    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage *table = cmsStageAllocCLut16bit(nullptr, kGridPoints, 4, 3, nullptr);
-    const auto sample = [](const cmsUInt16Number in[], cmsUInt16Number out[], void *cargo) -> cmsInt32Number {
+    // Linear sRGB light: the sRGB primaries with straight curves.
+    cmsToneCurve *straight = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve *curves[3] = {straight, straight, straight};
+    const cmsCIExyYTRIPLE srgbPrimaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    const TLcmsProfile lightProfile(cmsCreateRGBProfile(&kD65, &srgbPrimaries, curves));
+    cmsFreeToneCurve(straight);
+    struct TCargo {
+        cmsHTRANSFORM ToLab;
+        Light *Device;
+    } cargo{cmsCreateTransform(lightProfile.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0),
+            &light};
+    cmsPipeline *pipeline = cmsPipelineAlloc(nullptr, Inputs, 3);
+    cmsStage *table = cmsStageAllocCLut16bit(nullptr, kGridPoints, Inputs, 3, nullptr);
+    const auto sample = [](const cmsUInt16Number in[], cmsUInt16Number out[], void *data) -> cmsInt32Number {
+        auto *c = static_cast<TCargo *>(data);
+        double device[Inputs];
+        for (int i = 0; i < Inputs; ++i)
+            device[i] = in[i] / 65535.0;
         double rgb[3];
-        const double k = 1.0 - in[3] / 65535.0;
-        constexpr double kPaper[3] = {0.98, 0.96, 0.90};
-        for (int c = 0; c < 3; ++c)
-            rgb[c] = kPaper[c] * (1.0 - 0.9 * in[c] / 65535.0) * k;
+        (*c->Device)(device, rgb);
         cmsCIELab labColour;
-        cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, &labColour, 1);
+        cmsDoTransform(c->ToLab, rgb, &labColour, 1);
         cmsFloat2LabEncoded(out, &labColour);
         return TRUE;
     };
-    cmsStageSampleCLut16bit(table, sample, toLab, 0);
+    cmsStageSampleCLut16bit(table, sample, &cargo, 0);
     // The lutAtoB form wants curves around the table; identity curves serve.
-    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, Inputs, nullptr));
     cmsPipelineInsertStage(pipeline, cmsAT_END, table);
     cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsWriteTag(profile.get(), cmsSigAToB0Tag, pipeline);
     cmsPipelineFree(pipeline);
-    cmsDeleteTransform(toLab);
+    cmsDeleteTransform(cargo.ToLab);
     return ProfileBytes(profile.get());
+}
+
+// A printer profile: the inks as ideal filters on a slightly warm paper, so that its colours
+// differ clearly from the plain formula.
+inline QByteArray CmykPrinterProfile()
+{
+    return TableProfile<4>(cmsSigOutputClass, cmsSigCmykData, [](const double *ink, double *rgb) {
+        constexpr double kPaper[3] = {0.98, 0.96, 0.90};
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = kPaper[c] * (1.0 - 0.9 * ink[c]) * (1.0 - ink[3]);
+    });
+}
+
+// A scanner's own profile, a table rather than a matrix: gamma 2 with red and blue crossing a
+// little into each other.
+inline QByteArray ScannerTableProfile()
+{
+    return TableProfile<3>(cmsSigInputClass, cmsSigRgbData, [](const double *device, double *rgb) {
+        const double r = device[0] * device[0], g = device[1] * device[1], b = device[2] * device[2];
+        rgb[0] = 0.9 * r + 0.1 * b;
+        rgb[1] = g;
+        rgb[2] = 0.15 * r + 0.85 * b;
+    });
 }
 
 // LittleCMS's own conversion (perceptual, its default optimisations) of `count` pixels in
