@@ -78,10 +78,7 @@ struct DirCloser {
     void operator()(DIR *folder) const { ::closedir(folder); }
 };
 
-// Removes the temporary files of `targetName` in `folder` that processes of this host left
-// which no longer run. Files of other hosts (a home folder on a network) and of running
-// processes are left alone; so is everything that is not one of our temporary files.
-void RemoveStaleTemporaries(const QString &folder, const QString &targetName, const QString &host)
+void RemoveStaleTemporariesIn(const QString &folder, const QString &targetName, const QString &host)
 {
     const std::unique_ptr<DIR, DirCloser> entries(::opendir(QFile::encodeName(folder).constData()));
     if (!entries)
@@ -133,11 +130,17 @@ QString TAtomicFileWrite::TemporaryNamePrefix(const QString &targetFileName, lon
     return target.absolutePath() + '/' + TemporaryNameStart(target.fileName(), HostName(), pid);
 }
 
-TAtomicFileWrite::TAtomicFileWrite(const QString &targetFileName) : FTarget(targetFileName)
+void TAtomicFileWrite::RemoveStaleTemporaries(const QString &targetFileName)
 {
     const QFileInfo target(targetFileName);
-    const QString folder = target.absolutePath();
-    RemoveStaleTemporaries(folder, target.fileName(), HostName());
+    if (!target.fileName().isEmpty())
+        RemoveStaleTemporariesIn(target.absolutePath(), target.fileName(), HostName());
+}
+
+TAtomicFileWrite::TAtomicFileWrite(const QString &targetFileName) : FTarget(targetFileName)
+{
+    RemoveStaleTemporaries(targetFileName);
+    const QString folder = QFileInfo(targetFileName).absolutePath();
 
     FFile = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateMode);
     if (FFile >= 0) {

@@ -7,11 +7,12 @@
 // through the name "/proc/self/fd/N", which every writer of a file name (picture encoders, Exiv2,
 // QFile) can open. `Commit` flushes it to the disk, gives it a name beside the target and renames
 // that over the target, then flushes the folder. A kill before the commit leaves nothing: the
-// kernel frees an inode that has no name. Only a kill in the few microseconds between naming and
-// renaming can leave a named temporary file; it carries the host and process id of its writer
+// kernel frees an inode that has no name. Only a kill between naming and renaming (two system
+// calls) can leave a named temporary file; it carries the host and process id of its writer
 // (".<target name>.lmk-<host>-<pid>-XXXXXX"), and the next write of the same target removes every
-// such file whose process is gone. Where the file system has no unnamed files the data is written
-// under that name from the start, and the same sweep removes what a killed write left.
+// such file whose process is gone, as does RemoveStaleTemporaries, which the program calls for
+// its settings and archive when it starts. Where the file system has no unnamed files the data is
+// written under that name from the start, and the same sweep removes what a killed write left.
 #pragma once
 
 #include <QByteArrayView>
@@ -40,6 +41,11 @@ public:
     // (or the old file's) and replaces the target by it; throws FileWriteError with the system's
     // reason, leaving the old target as it was.
     void Commit();
+
+    // Removes the temporary files of `targetFileName` that writers of this host left which no
+    // longer run (killed, or the power went). Files of other hosts (a home folder on a network),
+    // of running processes and everything that is not one of our temporary files stay.
+    static void RemoveStaleTemporaries(const QString &targetFileName);
 
     // The start of the names that temporary files of `targetFileName` get while process `pid` of
     // this host writes them: the folder, "/.", the target's name, ".lmk-", the host name, "-",

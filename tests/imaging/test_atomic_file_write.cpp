@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <exiv2/exiv2.hpp>
 #include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,8 +127,9 @@ TEST(AtomicFileWrite, PictureEncodersAndExiv2WriteThroughTheTemporaryName)
 }
 
 // A writer killed between naming its file and renaming it leaves a named temporary file; the
-// next write of the same target removes it when its process is gone, and nothing else.
-TEST(AtomicFileWrite, TheNextWriteRemovesWhatAKilledWriterLeft)
+// next write of the same target removes it when its process is gone, and nothing else; so does
+// the sweep the program runs at its start.
+TEST(AtomicFileWrite, TheNextWriteOrStartRemovesWhatAKilledWriterLeft)
 {
     const pid_t gone = ::fork();  // a process that has ended and been reaped
     if (gone == 0)
@@ -135,26 +137,32 @@ TEST(AtomicFileWrite, TheNextWriteRemovesWhatAKilledWriterLeft)
     ASSERT_GT(gone, 0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
 
-    TempFolder folder;
-    const QString target = folder.Path("Lumikon.ini");
-    folder.Write("Lumikon.ini", "alt");
-    const QString stale = TAtomicFileWrite::TemporaryNamePrefix(target, gone) + "aB3xYz";
-    const QString running = TAtomicFileWrite::TemporaryNamePrefix(target, ::getpid()) + "Qw12eR";
-    const QString other = TAtomicFileWrite::TemporaryNamePrefix(folder.Path("thumbs.dat"), gone) + "aB3xYz";
-    for (const QString &name : {stale, running, other})
-        folder.Write(QFileInfo(name).fileName(), "neu");
-    // Files that only look alike: another host's, another program's, a shorter name.
-    const QStringList foreign = {QFileInfo(stale).fileName().replace(".lmk-", ".lmk-fremd-"),
-                                 ".Lumikon.ini.aB3xYz", QFileInfo(stale).fileName().chopped(1)};
-    for (const QString &name : foreign)
-        folder.Write(name, "fremd");
-    const QStringList before = folder.Entries();
+    const std::pair<const char *, std::function<void(const QString &)>> sweepers[] = {
+        {"write", [](const QString &target) { lmk::WriteFileAtomically(target, "neu"); }},
+        {"start", [](const QString &target) { TAtomicFileWrite::RemoveStaleTemporaries(target); }},
+    };
+    for (const auto &[name, sweep] : sweepers) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const QString target = folder.Path("Lumikon.ini");
+        folder.Write("Lumikon.ini", "neu");
+        const QString stale = TAtomicFileWrite::TemporaryNamePrefix(target, gone) + "aB3xYz";
+        const QString running = TAtomicFileWrite::TemporaryNamePrefix(target, ::getpid()) + "Qw12eR";
+        const QString other = TAtomicFileWrite::TemporaryNamePrefix(folder.Path("thumbs.dat"), gone) + "aB3xYz";
+        for (const QString &left : {stale, running, other})
+            folder.Write(QFileInfo(left).fileName(), "neu");
+        // Files that only look alike: another host's, another program's, a shorter name.
+        const QStringList foreign = {QFileInfo(stale).fileName().replace(".lmk-", ".lmk-fremd-"),
+                                     ".Lumikon.ini.aB3xYz", QFileInfo(stale).fileName().chopped(1)};
+        for (const QString &look : foreign)
+            folder.Write(look, "fremd");
+        QStringList expected = folder.Entries();
+        expected.removeOne(QFileInfo(stale).fileName());
 
-    lmk::WriteFileAtomically(target, "neu");
-    QStringList expected = before;
-    expected.removeOne(QFileInfo(stale).fileName());
-    EXPECT_EQ(folder.Entries(), expected);
-    EXPECT_EQ(folder.Read("Lumikon.ini"), "neu");
+        sweep(target);
+        EXPECT_EQ(folder.Entries(), expected);
+        EXPECT_EQ(folder.Read("Lumikon.ini"), "neu");
+    }
 }
 
 }  // namespace
