@@ -13,6 +13,11 @@
 #include <functional>
 #include <utility>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,6 +168,53 @@ TEST(AtomicFileWrite, TheNextWriteOrStartRemovesWhatAKilledWriterLeft)
         EXPECT_EQ(folder.Entries(), expected);
         EXPECT_EQ(folder.Read("Lumikon.ini"), "neu");
     }
+}
+
+// Without unnamed files (no /proc, as in a bare chroot, or a file system that has none) the data
+// is written under a temporary name from the start: the commit still replaces the target whole,
+// and what a writer killed before its commit left goes at the next start. The writer runs in a
+// child process with an empty /proc of its own and kills itself in the middle of a second write.
+TEST(AtomicFileWrite, WithoutUnnamedFilesAKilledWriteIsRemovedAtTheNextStart)
+{
+    enum ChildFailure { kNoNamespace = 77, kNotNamed = 1, kNotReplaced = 2 };
+    TempFolder folder;
+    const QString target = folder.Path("Lumikon.ini");
+    folder.Write("Lumikon.ini", "alt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("leer", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        auto write = [&](const char *bytes) {
+            auto file = std::make_unique<TAtomicFileWrite>(target);
+            if (!file->TemporaryFileName().startsWith(TAtomicFileWrite::TemporaryNamePrefix(target, ::getpid())))
+                ::_exit(kNotNamed);
+            QFile data(file->TemporaryFileName());
+            if (!data.open(QIODevice::WriteOnly) || data.write(bytes) != qint64(std::strlen(bytes)))
+                ::_exit(kNotNamed);
+            data.close();
+            return file;
+        };
+        write("neu")->Commit();
+        if (folder.Read("Lumikon.ini") != "neu" || folder.Entries() != QStringList{"Lumikon.ini"})
+            ::_exit(kNotReplaced);
+        const auto killed = write("halb");
+        ::raise(SIGKILL);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace of its own here (needs CAP_SYS_ADMIN)";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed with " << WEXITSTATUS(status);
+
+    const QStringList left = folder.Entries();  // a leading "." sorts first
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_TRUE(left.at(0).startsWith(QFileInfo(TAtomicFileWrite::TemporaryNamePrefix(target, child)).fileName()));
+    EXPECT_EQ(folder.Read(left.at(0)), "halb");
+    EXPECT_EQ(folder.Read("Lumikon.ini"), "neu");
+    TAtomicFileWrite::RemoveStaleTemporaries(target);
+    EXPECT_EQ(folder.Entries(), QStringList{"Lumikon.ini"});
 }
 
 }  // namespace
