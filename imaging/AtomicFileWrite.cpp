@@ -171,21 +171,28 @@ void TAtomicFileWrite::Commit()
     const QByteArray target = QFile::encodeName(FTarget);
     if (::fchmod(FFile, CommittedMode(target)) != 0 || ::fdatasync(FFile) != 0)
         ThrowSystemReason();
+    QByteArray named = QFile::encodeName(FNamed);
     if (FNamed.isEmpty()) {
         // There is no call that gives an unnamed file a name that already exists, so it is
-        // named beside the target first and then renamed over it.
+        // named beside the target first and then renamed over it, with nothing in between that
+        // would widen the gap.
+        const QByteArray unnamed = QFile::encodeName(FTemporary);
         const QString start = TemporaryNamePrefix(FTarget, ::getpid());
-        for (int tries = 0; FNamed.isEmpty(); ++tries) {
-            const QString candidate = start + RandomCharacters();
-            if (::linkat(AT_FDCWD, QFile::encodeName(FTemporary).constData(), AT_FDCWD,
-                         QFile::encodeName(candidate).constData(), AT_SYMLINK_FOLLOW) == 0)
-                FNamed = candidate;
+        for (int tries = 0; named.isEmpty(); ++tries) {
+            const QByteArray candidate = QFile::encodeName(start + RandomCharacters());
+            if (::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
+                named = candidate;
             else if (errno != EEXIST || tries == kMaxNameTries)
                 ThrowSystemReason();
         }
     }
-    if (std::rename(QFile::encodeName(FNamed).constData(), target.constData()) != 0)
+    const int renamed = std::rename(named.constData(), target.constData());
+    const int reason = errno;
+    FNamed = QFile::decodeName(named);  // the destructor removes it if the rename failed
+    if (renamed != 0) {
+        errno = reason;
         ThrowSystemReason();
+    }
     FCommitted = true;
     FlushFolder(QFileInfo(FTarget).absolutePath());
 }

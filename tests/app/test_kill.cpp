@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Killed at any moment, nothing is half: the real program is killed with SIGKILL at random
-// moments while it ends after SIGTERM and writes its settings, and lumikon_write_loop (the
+// moments while it ends after SIGTERM and writes its settings, and lumikon_save_roads (the
 // program's own archive and photo saving roads) while it writes the picture archive and a photo
 // of several megabytes. After every kill each file is either the old or the new one, byte for
 // byte, and reads back whole with the program's own reader and with an independent tool; no
 // temporary file is left beside it.
 //
-// The moments: first two whole runs measure when each file is written and how long that
+// The moments: first whole runs measure when each file is written and how long that
 // takes; then every third kill falls anywhere from the start of the writing road to a little
 // past its end, and the others fall within the write of one file (the test watches the process's
 // open files until that write begins). At the kill the process is frozen with SIGSTOP, so that
@@ -48,7 +48,7 @@ constexpr int kDefaultKills = 50;
 constexpr int kWaitMs = 30000;        // the longest a start or an end may take on a busy machine
 constexpr double kPastTheEnd = 1.2;   // how far beyond the measured writing the moments reach
 constexpr int kNoteLines = 12000;     // the user's notes that make the settings file about 800 KB
-constexpr int kPhotoWidth = 2600;     // the size of lumikon_write_loop's photo
+constexpr int kPhotoWidth = 2600;     // the size of lumikon_save_roads's photo
 constexpr int kPhotoHeight = 1950;
 
 int KillsInAll()
@@ -160,7 +160,7 @@ struct TTally {
 };
 
 // Checks one file after a kill: old or new byte for byte, whole for both readers, nothing but
-// the file in its folder. A temporary file named in the microseconds before its rename is
+// the file in its folder. A temporary file named by a commit that was killed before its rename is
 // counted (it must hold the new content whole; the next write removes it).
 Moment CheckAfterKill(const TWatchedFile &file, const QStringList &openFiles, TTally &tally)
 {
@@ -201,40 +201,42 @@ struct TWriteTimes {
     std::vector<double> Durations;  // per file: how long its write was seen
 };
 
-// Runs the road to its end twice, first watching the process's open files (how long each file
-// takes to write), then without (watching slows the process; how long the whole road takes).
-// Fills in the new contents.
+// Runs the road to its end while watching the process's open files, until each file has been
+// seen being written (a short write can fall between two looks on a busy machine): how long each
+// write takes. Then once without watching, which slows the process: how long the whole road
+// takes. Fills in the new contents.
 void MeasureWholeRuns(TRoad &road, TWriteTimes &times)
 {
-    times.Durations.assign(road.Files.size(), 0);
-    for (const bool watch : {true, false}) {
+    constexpr int kMaxWatchedRuns = 10;
+    const size_t files = road.Files.size();
+    times.Durations.assign(files, -1);
+    auto seen = [&] { return std::all_of(times.Durations.begin(), times.Durations.end(), [](double d) { return d >= 0; }); };
+    for (int run = 0; run <= kMaxWatchedRuns; ++run) {
+        const bool watch = !seen() && run < kMaxWatchedRuns;
         for (const TWatchedFile &file : road.Files)
             WriteFile(file.Path, file.Old);
         QProcess process;
         ASSERT_NO_FATAL_FAILURE(road.StartWriting(process));
         const pid_t pid = pid_t(process.processId());
         const auto start = Clock::now();
-        std::vector<double> first(road.Files.size(), -1), last(road.Files.size(), -1);
+        std::vector<double> first(files, -1), last(files, -1);
         while (watch && Running(pid)) {
             const QStringList open = OpenFiles(pid);
             const double now = Seconds(Clock::now() - start).count();
-            for (size_t f = 0; f < road.Files.size(); ++f)
+            for (size_t f = 0; f < files; ++f)
                 if (Writing(open, road.Files[f].Path)) {
                     first[f] = first[f] < 0 ? now : first[f];
                     last[f] = now;
                 }
         }
         ASSERT_TRUE(process.waitForFinished(kWaitMs));
-        if (!watch)
-            times.End = Seconds(Clock::now() - start).count();
+        const double elapsed = Seconds(Clock::now() - start).count();
         ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        for (size_t f = 0; f < road.Files.size(); ++f) {
+        for (size_t f = 0; f < files; ++f) {
             TWatchedFile &file = road.Files[f];
-            if (watch) {
-                ASSERT_GE(first[f], 0) << file.Path << " was never seen being written";
-                times.Durations[f] = last[f] - first[f];
-            }
+            if (first[f] >= 0)
+                times.Durations[f] = std::max(times.Durations[f], last[f] - first[f]);
             const QByteArray bytes = ReadAll(file.Path);
             if (!file.New.isEmpty()) {
                 ASSERT_EQ(bytes, file.New) << file.Path << ": every whole run writes the same";
@@ -243,7 +245,12 @@ void MeasureWholeRuns(TRoad &road, TWriteTimes &times)
             ASSERT_NE(file.New, file.Old);
             ASSERT_TRUE(file.ReadsWhole(file.Path));
         }
+        if (!watch) {
+            times.End = elapsed;
+            break;
+        }
     }
+    ASSERT_TRUE(seen()) << "a file was never seen being written";
 }
 
 void PrintFigures(const TRoad &road, const TWriteTimes &times, const TTally &tally, unsigned seed)
@@ -381,7 +388,7 @@ bool PhotoReadsWhole(const QString &path)
 
 TEST(Kill, TheSavingRoadsKilledWhileTheyWriteTheArchiveAndAPhotoLeaveTheOldOrTheNewFile)
 {
-    const QString writer = QStringLiteral(LUMIKON_BINARY_DIR "/tests/app/lumikon_write_loop");
+    const QString writer = QStringLiteral(LUMIKON_BINARY_DIR "/tests/app/lumikon_save_roads");
     TempFolder root;
     ASSERT_EQ(QProcess::execute(writer, {"--vorlagen", root.Root()}), 0);
     ASSERT_TRUE(QDir().mkpath(root.Path("archiv")) && QDir().mkpath(root.Path("foto")));

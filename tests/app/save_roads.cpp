@@ -4,11 +4,11 @@
 // end; TPhotoDocument::SavePictureAs with the save dialog's answers given), replacing one known
 // content (A) by another (B).
 //
-//   lumikon_write_loop --vorlagen ROOT   writes both contents: ROOT/A and ROOT/B each get
+//   lumikon_save_roads --vorlagen ROOT   writes both contents: ROOT/A and ROOT/B each get
 //                                        thumbs.dat and Bild.jpg; ROOT/kacheln gets the files
 //                                        the archive's tiles name (so that a read keeps them)
-//   lumikon_write_loop ROOT              prints "bereit", then writes content B to
-//                                        ROOT/archiv/thumbs.dat and ROOT/foto/Bild.jpg
+//   lumikon_save_roads ROOT              prints "bereit", then makes the contents and writes B
+//                                        to ROOT/archiv/thumbs.dat and ROOT/foto/Bild.jpg
 #include "app/Unit_PhotoDocument.h"
 #include "app/Unit_PictureArchive.h"
 #include "archive/TThumbsList.h"
@@ -90,8 +90,12 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const bool templates = arguments.size() == 3 && arguments.at(1) == QLatin1String("--vorlagen");
     if (!templates && arguments.size() != 2) {
-        std::fputs("lumikon_write_loop [--vorlagen] ROOT\n", stderr);
+        std::fputs("lumikon_save_roads [--vorlagen] ROOT\n", stderr);
         return 2;
+    }
+    if (!templates) {  // the moments of the kills count from here, before the work begins
+        std::puts("bereit");
+        std::fflush(stdout);
     }
     const QString root = arguments.last();
     const QString tileFolder = root + QStringLiteral("/kacheln");
@@ -111,8 +115,6 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    std::puts("bereit");
-    std::fflush(stdout);
     Write(contents[1], root + "/archiv/thumbs.dat", root + "/foto/Bild.jpg", answers, document);
     return 0;
 }
