@@ -4,6 +4,7 @@
 #include "app/Unit_PhotoDocument.h"
 #include "archive/TThumbsList.h"
 #include "archive/Unit_ArchiveFile.h"
+#include "imaging/AtomicFileWrite.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 #include "shell/BusyCursor.h"
@@ -177,6 +178,7 @@ void TPictureArchive::LoadAtStart()
     FPanelThumbs->setFixedWidth(ArchivSize);
     if (!QFileInfo(ArchivFile).isFile())
         ArchivFile = DataDir + QStringLiteral("thumbs.dat");
+    TAtomicFileWrite::RemoveStaleTemporaries(ArchivFile);  // what a killed end may have left
     if (LoadArchiveFile(ArchivFile, *ThumbsList_LK)) {
         FThumbsChange = false;
     } else {

@@ -172,15 +172,7 @@ void SaveArchiveFile(const QString &path, const TThumbsList &list)
         content.append(length, kLengthBytes).append(EncodeNameBlock(data.Filename())).append(image);
     }
     try {
-        TAtomicFileWrite write(path);
-        QFile file(write.TemporaryFileName());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
-            !file.flush())
-            throw FileWriteError(file.errorString().toStdString());
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            throw FileWriteError(file.errorString().toStdString());
-        write.Commit();
+        WriteFileAtomically(path, content);
     } catch (const FileWriteError &error) {
         throw ArchiveFileError(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
                                    .arg(path, QString::fromStdString(error.what()))

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a settings file that has grown large or is full of junk: the cost must stay linear
-// in its size, so that a damaged file cannot hold up the start.
+// in its size, so that a damaged file cannot hold up the start. Saving the settings at the end,
+// flushed to the disk before the rename, beside the same write without the flushes.
 #include "shell/IniFile.h"
+#include "shell/Unit_Var.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +51,37 @@ void BM_ReadManyKeys(benchmark::State &state)
 }
 BENCHMARK(BM_ReadManyKeys)->RangeMultiplier(4)->Range(1 << 20, 16 << 20)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The program's own save at its end: every setting into the file, through a temporary file that
+// is flushed to the disk (file and folder) before and after the rename.
+void BM_SaveSettingsAtEnd(benchmark::State &state)
+{
+    QTemporaryDir folder(QStringLiteral("bench_settings-XXXXXX"));  // on the disk, not in memory
+    const QString fileName = folder.filePath(QStringLiteral("Lumikon.ini"));
+    for (auto _ : state)
+        lmk::SaveSettingsFile(fileName);
+}
+BENCHMARK(BM_SaveSettingsAtEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For comparison: the same bytes through a temporary file and a rename, without any flush.
+void BM_SaveSettingsUnflushed(benchmark::State &state)
+{
+    QTemporaryDir folder(QStringLiteral("bench_settings-XXXXXX"));
+    const QString fileName = folder.filePath(QStringLiteral("Lumikon.ini"));
+    lmk::SaveSettingsFile(fileName);
+    const QByteArray bytes = lmk::TIniFile(fileName).ToBytes();
+    const QString temporary = fileName + QStringLiteral(".neu");
+    for (auto _ : state) {
+        lmk::TIniFile ini(fileName);
+        lmk::WriteSettingsTo(ini);
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ini.ToBytes()) != bytes.size())
+            state.SkipWithError("cannot write");
+        file.close();
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(fileName).constData());
+    }
+}
+BENCHMARK(BM_SaveSettingsUnflushed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/IniFile.h"
 
+#include "imaging/AtomicFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <array>
 #include <cstdint>
@@ -357,9 +358,11 @@ void TIniFile::UpdateFile() const
                                            "(%2) und wird darum nicht überschrieben.")
                                 .arg(shownName, FReadError));
     const QByteArray bytes = ToBytes();
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TIniFileError(QStringLiteral("%1: %2").arg(shownName, file.errorString()));
+    try {
+        WriteFileAtomically(FFileName, bytes);
+    } catch (const FileWriteError &error) {
+        throw TIniFileError(QStringLiteral("%1: %2").arg(shownName, QString::fromStdString(error.what())));
+    }
 }
 
 }  // namespace lmk

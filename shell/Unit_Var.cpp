@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Unit_Var.h"
 
+#include "imaging/AtomicFileWrite.h"
 #include "shell/IniFile.h"
 #include "shell/LMK_Utils.h"
 
@@ -329,7 +330,11 @@ void SaveSettingsFile(const QString &fileName)
     ini.UpdateFile();
 }
 
-void ReadSettings() { ReadSettingsFrom(TIniFile(IniFileName), SystemSettingsEnvironment()); }
+void ReadSettings()
+{
+    TAtomicFileWrite::RemoveStaleTemporaries(IniFileName);  // what a killed end may have left
+    ReadSettingsFrom(TIniFile(IniFileName), SystemSettingsEnvironment());
+}
 
 void WriteSettings()
 {
