@@ -3,6 +3,7 @@
 // prints the message and ends the process; ours throws PictureFileError instead. The exception
 // passes through libjpeg's own frames (the library is built with unwind tables), exactly where
 // the longjmp of its documentation would go, and the state is only destroyed afterwards.
+#include "imaging/CmykInks.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
@@ -180,25 +181,15 @@ void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
 // amounts directly.
 void ReadCmykRows(jpeg_decompress_struct *info, Bitmap &picture)
 {
-    const bool inverted = info->saw_Adobe_marker;
-    std::vector<JSAMPLE> cmyk(std::size_t(picture.Width()) * 4);
+    const TInkStorage storage = info->saw_Adobe_marker ? TInkStorage::Inverted : TInkStorage::Amount;
+    constexpr int kInksPerPixel = 4;
+    std::vector<JSAMPLE> cmyk(std::size_t(picture.Width()) * kInksPerPixel);
     JSAMPROW row = cmyk.data();
     while (info->output_scanline < info->output_height) {
         const int y = int(info->output_scanline);
         if (jpeg_read_scanlines(info, &row, 1) == 0)
             ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
-        std::uint8_t *out = picture.ScanLine(y);
-        const JSAMPLE *in = cmyk.data();
-        for (int x = 0; x < picture.Width(); ++x, in += 4, out += 3) {
-            // Remaining light of each ink times the remaining light of black.
-            const int c = inverted ? in[0] : 255 - in[0];
-            const int m = inverted ? in[1] : 255 - in[1];
-            const int ye = inverted ? in[2] : 255 - in[2];
-            const int k = inverted ? in[3] : 255 - in[3];
-            out[0] = std::uint8_t((ye * k + 127) / 255);
-            out[1] = std::uint8_t((m * k + 127) / 255);
-            out[2] = std::uint8_t((c * k + 127) / 255);
-        }
+        CmykToBgr(cmyk.data(), picture.Width(), kInksPerPixel, storage, picture.ScanLine(y), picture.BytesPerPixel());
     }
 }
 
