@@ -15,6 +15,10 @@ namespace lmk {
 
 enum class TAlphaKind { Unassociated, Associated };
 
+// The order of the colour bytes before alpha: the program's own B, G, R, or R, G, B as
+// libtiff's RGBA interface delivers them.
+enum class TChannelOrder { Bgra, Rgba };
+
 // One colour value of coverage `alpha` over white, rounded to the nearest value.
 //   unassociated: colour * alpha / 255 + (255 - alpha)
 //   associated:   colour + (255 - alpha), at most 255 (a colour above its coverage is damaged
@@ -28,7 +32,7 @@ inline std::uint8_t OverWhite(std::uint8_t colour, std::uint8_t alpha, TAlphaKin
 }
 
 // A 32-bit picture whose fourth byte holds each pixel's alpha, composed onto white and
-// narrowed to 24 bits in place.
-void ComposeOntoWhite(Bitmap &picture, TAlphaKind kind);
+// narrowed to 24 bits (B, G, R) in place.
+void ComposeOntoWhite(Bitmap &picture, TAlphaKind kind, TChannelOrder order = TChannelOrder::Bgra);
 
 }  // namespace lmk

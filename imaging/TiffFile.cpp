@@ -245,10 +245,10 @@ void CheckDataCanHoldPicture(TIFF *tif, std::uint32_t height, std::uint64_t file
 }
 
 // How the samples of a picture that is decoded here are stored.
-enum class TSampleKind { Byte, Word, Float, Double };
+enum class TTiffSampleKind { Byte, Word, Float, Double };
 
-struct TSampleLayout {
-    TSampleKind Kind = TSampleKind::Byte;
+struct TTiffSamples {
+    TTiffSampleKind Kind = TTiffSampleKind::Byte;
     int SampleBytes = 1;
     int Samples = 1;        // per pixel, colours and extra samples
     int Colours = 1;        // 1 grey, 3 RGB, 4 CMYK inks
@@ -259,7 +259,7 @@ struct TSampleLayout {
 };
 
 // The layout when the picture is one this reader decodes itself, nothing otherwise.
-std::optional<TSampleLayout> DirectLayout(TIFF *tif)
+std::optional<TTiffSamples> DirectLayout(TIFF *tif)
 {
     std::uint16_t photometric = 0, bits = 1, format = SAMPLEFORMAT_UINT, samples = 1, planar = PLANARCONFIG_CONTIG,
                   inkSet = INKSET_CMYK, compression = COMPRESSION_NONE;
@@ -271,15 +271,15 @@ std::optional<TSampleLayout> DirectLayout(TIFF *tif)
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkSet);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TSampleLayout layout;
+    TTiffSamples layout;
     if (format == SAMPLEFORMAT_UINT && bits == 8)
-        layout.Kind = TSampleKind::Byte;
+        layout.Kind = TTiffSampleKind::Byte;
     else if (format == SAMPLEFORMAT_UINT && bits == 16)
-        layout.Kind = TSampleKind::Word;
+        layout.Kind = TTiffSampleKind::Word;
     else if (format == SAMPLEFORMAT_IEEEFP && bits == 32)
-        layout.Kind = TSampleKind::Float;
+        layout.Kind = TTiffSampleKind::Float;
     else if (format == SAMPLEFORMAT_IEEEFP && bits == 64)
-        layout.Kind = TSampleKind::Double;
+        layout.Kind = TTiffSampleKind::Double;
     else
         return std::nullopt;
     layout.SampleBytes = bits / 8;
@@ -352,21 +352,21 @@ void ScaleSamples(const std::uint8_t *in, std::size_t count, std::uint8_t *out)
 
 // `count` pixels of contiguous samples to B, G, R, and alpha in the fourth byte when the
 // picture has 32 bits. `scaled` has room for count × Samples bytes.
-void ConvertPixels(const std::uint8_t *in, int count, const TSampleLayout &layout, std::uint8_t *scaled,
+void ConvertPixels(const std::uint8_t *in, int count, const TTiffSamples &layout, std::uint8_t *scaled,
                    std::uint8_t *out, int outStep)
 {
     const std::size_t values = std::size_t(count) * std::size_t(layout.Samples);
     switch (layout.Kind) {
-    case TSampleKind::Byte:
+    case TTiffSampleKind::Byte:
         std::memcpy(scaled, in, values);
         break;
-    case TSampleKind::Word:
+    case TTiffSampleKind::Word:
         ScaleSamples<std::uint16_t>(in, values, scaled);
         break;
-    case TSampleKind::Float:
+    case TTiffSampleKind::Float:
         ScaleSamples<float>(in, values, scaled);
         break;
-    case TSampleKind::Double:
+    case TTiffSampleKind::Double:
         ScaleSamples<double>(in, values, scaled);
         break;
     }
@@ -406,7 +406,7 @@ using TPieceError = std::function<QString(bool failed)>;
 // picture with a grey or black rest.
 class TDirectReader {
 public:
-    TDirectReader(TIFF *tif, const TSampleLayout &layout, Bitmap &picture, TPieceError error)
+    TDirectReader(TIFF *tif, const TTiffSamples &layout, Bitmap &picture, TPieceError error)
         : FTif(tif), FLayout(layout), FPicture(picture), FError(std::move(error)),
           FPlaneCount(layout.Planes ? layout.Samples : 1), FPieceSamples(layout.Planes ? 1 : layout.Samples)
     {
@@ -425,7 +425,7 @@ public:
         const std::size_t rowBytes = RowBytes(std::uint32_t(FPicture.Width()));
         if (std::uint64_t(TIFFScanlineSize64(FTif)) != rowBytes)
             ThrowPictureError(QStringLiteral("Nicht unterstützte TIFF-Art"));
-        AllocatePieces(rowBytes * rowsPerStrip);
+        AllocatePieces(PieceBytes(rowBytes, rowsPerStrip));
         for (std::uint32_t top = 0; top < height; top += rowsPerStrip) {
             const std::uint32_t rows = std::min(rowsPerStrip, height - top);
             for (int plane = 0; plane < FPlaneCount; ++plane)
@@ -443,7 +443,7 @@ public:
         TIFFGetField(FTif, TIFFTAG_TILEWIDTH, &tileWidth);
         TIFFGetField(FTif, TIFFTAG_TILELENGTH, &tileHeight);
         const std::size_t rowBytes = RowBytes(tileWidth);
-        const std::size_t tileBytes = rowBytes * tileHeight;
+        const std::size_t tileBytes = PieceBytes(rowBytes, tileHeight);
         if (tileBytes == 0 || std::uint64_t(TIFFTileSize64(FTif)) != tileBytes)
             ThrowPictureError(QStringLiteral("Nicht unterstützte TIFF-Art"));
         AllocatePieces(tileBytes);
@@ -466,6 +466,15 @@ private:
     std::size_t RowBytes(std::uint32_t pixels) const
     {
         return std::size_t(pixels) * std::size_t(FPieceSamples) * std::size_t(FLayout.SampleBytes);
+    }
+
+    // The bytes of one decoded strip or tile, refused beyond what a whole picture may take (the
+    // limit libtiff keeps for its own buffers): a damaged header can claim tiles of gigabytes.
+    static std::size_t PieceBytes(std::size_t rowBytes, std::uint32_t rows)
+    {
+        if (rows > 0 && rowBytes > std::size_t(Bitmap::kMaxBytes) / rows)
+            ThrowPictureError(QStringLiteral("Die Streifen oder Kacheln der TIFF-Datei sind zu groß"));
+        return rowBytes * rows;
     }
 
     // Left uninitialised: libtiff fills each piece or reports that it cannot.
@@ -500,7 +509,7 @@ private:
     }
 
     TIFF *FTif;
-    const TSampleLayout &FLayout;
+    const TTiffSamples &FLayout;
     Bitmap &FPicture;
     TPieceError FError;
     const int FPlaneCount;    // pieces per strip or tile position
@@ -510,7 +519,7 @@ private:
     std::vector<std::uint8_t> FInterleaved;
 };
 
-Bitmap ReadDirect(TIFF *tif, const TSampleLayout &layout, std::uint32_t width, std::uint32_t height,
+Bitmap ReadDirect(TIFF *tif, const TTiffSamples &layout, std::uint32_t width, std::uint32_t height,
                   const TTiffErrors &errors)
 {
     Bitmap picture(int(width), int(height), layout.AlphaSample >= 0 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
@@ -544,12 +553,7 @@ Bitmap ReadThroughRgba(TIFF *tif, std::uint32_t width, std::uint32_t height, con
     auto *raster = reinterpret_cast<std::uint32_t *>(picture.ScanLine(0));
     if (!TIFFRGBAImageGet(&image, raster, width, height))
         ThrowPictureError(errors.Text("Die TIFF-Daten sind fehlerhaft"));
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t *p = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x, p += 4)
-            std::swap(p[0], p[2]);
-    }
-    ComposeOntoWhite(picture, TAlphaKind::Associated);
+    ComposeOntoWhite(picture, TAlphaKind::Associated, TChannelOrder::Rgba);
     return picture;
 }
 
@@ -566,7 +570,7 @@ Bitmap DecodeTiff(const QByteArray &data)
         ThrowPictureError(errors.Text("Die TIFF-Datei nennt keine Bildgröße"));
     CheckPictureSize(width, height);
     CheckDataCanHoldPicture(tif.get(), height, std::uint64_t(data.size()));
-    const std::optional<TSampleLayout> layout = DirectLayout(tif.get());
+    const std::optional<TTiffSamples> layout = DirectLayout(tif.get());
     Bitmap picture = layout ? ReadDirect(tif.get(), *layout, width, height, errors)
                             : ReadThroughRgba(tif.get(), width, height, errors);
     if (errors.PixelsMissing())
