@@ -129,6 +129,24 @@ QByteArray LastPieceHalved(QByteArray tiff)
     return tiff;
 }
 
+// The TileWidth and TileLength entries of the first directory set to `side` (both are 16-bit
+// or 32-bit numbers in place).
+QByteArray TilesOfSide(QByteArray tiff, std::uint32_t side)
+{
+    constexpr std::uint32_t kTileWidth = 322, kTileLength = 323, kShort = 3;
+    const std::uint32_t directory = Little(tiff, 4, 4);
+    for (std::uint32_t i = 0; i < Little(tiff, directory, 2); ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        const std::uint32_t tag = Little(tiff, entry, 2);
+        if (tag != kTileWidth && tag != kTileLength)
+            continue;
+        const int size = Little(tiff, entry + 2, 2) == kShort ? 2 : 4;
+        for (int k = 0; k < size; ++k)
+            tiff[entry + 8 + k] = char(side >> (8 * k));
+    }
+    return tiff;
+}
+
 }  // namespace
 
 TEST(TiffKinds, FilesOfImageMagickOpenWithItsPixels)
@@ -337,5 +355,22 @@ TEST(TiffKinds, PiecesThatEndEarlyAreRefused)
         ASSERT_NE(cut, whole);
         folder.Write("kurz.tif", cut);
         EXPECT_THROW(DecodeTiffFile(fileName), PictureFileError);
+    }
+}
+
+TEST(TiffKinds, TilesLargerThanAnyPictureAreRefusedBeforeAllocating)
+{
+    // JPEG-compressed tiles have no known limit of expansion, so the stored bytes cannot show
+    // that 65520 x 65520 tiles (12 GB of decoded samples each) are nonsense.
+    TiffSpec spec{16, 16, PHOTOMETRIC_RGB, 8, SAMPLEFORMAT_UINT, 3, {}, COMPRESSION_JPEG, ORIENTATION_TOPLEFT, 16, {}};
+    spec.Samples8 = QByteArray(16 * 16 * 3, char(100));
+    TempFolder folder;
+    const QByteArray tiff = WriteTiff(folder, "kacheln.tif", spec);
+    ASSERT_NO_THROW(DecodeTiff(tiff));
+    try {
+        DecodeTiff(TilesOfSide(tiff, 65520));
+        ADD_FAILURE() << "accepted";
+    } catch (const PictureFileError &e) {
+        EXPECT_NE(std::string(e.what()).find("zu groß"), std::string::npos) << e.what();
     }
 }
