@@ -9,8 +9,9 @@
 // (palettes, bilevel and fax pictures, YCbCr and JPEG-in-TIFF, CIE Lab ...) goes through
 // libtiff's RGBA interface. Both give the rows in the order the file stores them; the
 // Orientation tag is left to the caller. Only the first picture of a multi-page file is read.
+// Colours are converted to sRGB through the file's embedded colour profile, where it has one.
 #include "imaging/AlphaCompose.h"
-#include "imaging/CmykInks.h"
+#include "imaging/ColorProfile.h"
 #include "imaging/Numeric.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
@@ -244,6 +245,8 @@ void CheckDataCanHoldPicture(TIFF *tif, std::uint32_t height, std::uint64_t file
         ThrowPictureError(QStringLiteral("Die TIFF-Datei ist unvollständig"));
 }
 
+constexpr int kInks = 4;  // C, M, Y, K
+
 // How the samples of a picture that is decoded here are stored.
 enum class TTiffSampleKind { Byte, Word, Float, Double };
 
@@ -251,7 +254,7 @@ struct TTiffSamples {
     TTiffSampleKind Kind = TTiffSampleKind::Byte;
     int SampleBytes = 1;
     int Samples = 1;        // per pixel, colours and extra samples
-    int Colours = 1;        // 1 grey, 3 RGB, 4 CMYK inks
+    int Colours = 1;        // 1 grey, 3 RGB, kInks CMYK
     bool WhiteIsZero = false;
     int AlphaSample = -1;   // index of the alpha sample, -1 without one
     TAlphaKind Alpha = TAlphaKind::Unassociated;
@@ -296,7 +299,7 @@ std::optional<TTiffSamples> DirectLayout(TIFF *tif)
     case PHOTOMETRIC_SEPARATED:
         if (inkSet != INKSET_CMYK)
             return std::nullopt;
-        layout.Colours = 4;
+        layout.Colours = kInks;
         break;
     default:
         return std::nullopt;
@@ -350,10 +353,44 @@ void ScaleSamples(const std::uint8_t *in, std::size_t count, std::uint8_t *out)
     }
 }
 
+// The inks of CMYK pictures go through the colour conversion (by the embedded profile, or the
+// plain formula without one), which takes packed C, M, Y, K samples and gives packed B, G, R.
+// 16-bit inks are handed over as they are, others scaled to 8 bits.
+class TInkConverter {
+public:
+    TInkConverter(const TTiffSamples &layout, const QByteArray &profile, int width)
+        : FWide(layout.Kind == TTiffSampleKind::Word),
+          FConversion(FWide ? TSampleLayout::Cmyk16 : TSampleLayout::Cmyk8, profile),
+          FInks(std::size_t(width) * kInks * (FWide ? sizeof(std::uint16_t) : 1)), FBgr(std::size_t(width) * 3)
+    {
+    }
+
+    // `count` pixels of `step` samples each, as decoded (`raw`) and scaled to 8 bits (`scaled`),
+    // to B, G, R written `outStep` bytes apart.
+    void Convert(const std::uint8_t *raw, const std::uint8_t *scaled, int count, int step, std::uint8_t *out,
+                 int outStep)
+    {
+        const std::size_t inkBytes = FWide ? kInks * sizeof(std::uint16_t) : kInks;
+        const std::uint8_t *source = FWide ? raw : scaled;
+        const std::size_t sourceStep = std::size_t(step) * (FWide ? sizeof(std::uint16_t) : 1);
+        for (int x = 0; x < count; ++x)
+            std::memcpy(FInks.data() + std::size_t(x) * inkBytes, source + std::size_t(x) * sourceStep, inkBytes);
+        FConversion.ConvertRow(FInks.data(), FBgr.data(), count);
+        for (int x = 0; x < count; ++x)
+            std::memcpy(out + std::size_t(x) * std::size_t(outStep), FBgr.data() + 3 * std::size_t(x), 3);
+    }
+
+private:
+    bool FWide;
+    TSrgbConversion FConversion;
+    std::vector<std::uint8_t> FInks;
+    std::vector<std::uint8_t> FBgr;
+};
+
 // `count` pixels of contiguous samples to B, G, R, and alpha in the fourth byte when the
-// picture has 32 bits. `scaled` has room for count × Samples bytes.
+// picture has 32 bits. `scaled` has room for count × Samples bytes; `inks` converts CMYK.
 void ConvertPixels(const std::uint8_t *in, int count, const TTiffSamples &layout, std::uint8_t *scaled,
-                   std::uint8_t *out, int outStep)
+                   TInkConverter *inks, std::uint8_t *out, int outStep)
 {
     const std::size_t values = std::size_t(count) * std::size_t(layout.Samples);
     switch (layout.Kind) {
@@ -371,8 +408,8 @@ void ConvertPixels(const std::uint8_t *in, int count, const TTiffSamples &layout
         break;
     }
     const int step = layout.Samples;
-    if (layout.Colours == 4) {
-        CmykToBgr(scaled, count, step, TInkStorage::Amount, out, outStep);
+    if (layout.Colours == kInks) {
+        inks->Convert(in, scaled, count, step, out, outStep);
     } else if (layout.Colours == 3) {
         const std::uint8_t *s = scaled;
         std::uint8_t *o = out;
@@ -406,10 +443,13 @@ using TPieceError = std::function<QString(bool failed)>;
 // picture with a grey or black rest.
 class TDirectReader {
 public:
-    TDirectReader(TIFF *tif, const TTiffSamples &layout, Bitmap &picture, TPieceError error)
+    TDirectReader(TIFF *tif, const TTiffSamples &layout, Bitmap &picture, const QByteArray &profile,
+                  TPieceError error)
         : FTif(tif), FLayout(layout), FPicture(picture), FError(std::move(error)),
           FPlaneCount(layout.Planes ? layout.Samples : 1), FPieceSamples(layout.Planes ? 1 : layout.Samples)
     {
+        if (layout.Colours == kInks)
+            FInks = std::make_unique<TInkConverter>(layout, profile, picture.Width());
         const std::size_t widest = std::size_t(picture.Width()) * std::size_t(layout.Samples);
         FScaled.resize(widest);
         if (layout.Planes)
@@ -505,7 +545,7 @@ private:
             }
             in = FInterleaved.data();
         }
-        ConvertPixels(in, count, FLayout, FScaled.data(), out, FPicture.BytesPerPixel());
+        ConvertPixels(in, count, FLayout, FScaled.data(), FInks.get(), out, FPicture.BytesPerPixel());
     }
 
     TIFF *FTif;
@@ -517,13 +557,14 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> FPieces;
     std::vector<std::uint8_t> FScaled;
     std::vector<std::uint8_t> FInterleaved;
+    std::unique_ptr<TInkConverter> FInks;
 };
 
 Bitmap ReadDirect(TIFF *tif, const TTiffSamples &layout, std::uint32_t width, std::uint32_t height,
-                  const TTiffErrors &errors)
+                  const QByteArray &profile, const TTiffErrors &errors)
 {
     Bitmap picture(int(width), int(height), layout.AlphaSample >= 0 ? PixelFormat::pf32bit : PixelFormat::pf24bit);
-    TDirectReader reader(tif, layout, picture, [&](bool failed) {
+    TDirectReader reader(tif, layout, picture, profile, [&](bool failed) {
         return failed ? errors.Text("Die TIFF-Daten sind fehlerhaft") : QStringLiteral("Die TIFF-Datei ist unvollständig");
     });
     if (TIFFIsTiled(tif))
@@ -557,6 +598,26 @@ Bitmap ReadThroughRgba(TIFF *tif, std::uint32_t width, std::uint32_t height, con
     return picture;
 }
 
+// The ICC profile of the file's first picture, or nothing.
+QByteArray EmbeddedProfile(TIFF *tif)
+{
+    std::uint32_t length = 0;
+    const void *profile = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &profile) || !profile)
+        return {};
+    return QByteArray(static_cast<const char *>(profile), qsizetype(length));
+}
+
+// Grey pictures are decoded with B = G = R. Pictures that store white as 0
+// come out inverted, so their samples are no longer what a grey profile describes; as colour
+// pictures, a grey profile does not fit them and is ignored.
+bool StoresGrey(TIFF *tif)
+{
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    return photometric == PHOTOMETRIC_MINISBLACK;
+}
+
 }  // namespace
 
 Bitmap DecodeTiff(const QByteArray &data)
@@ -571,10 +632,14 @@ Bitmap DecodeTiff(const QByteArray &data)
     CheckPictureSize(width, height);
     CheckDataCanHoldPicture(tif.get(), height, std::uint64_t(data.size()));
     const std::optional<TTiffSamples> layout = DirectLayout(tif.get());
-    Bitmap picture = layout ? ReadDirect(tif.get(), *layout, width, height, errors)
+    const QByteArray profile = EmbeddedProfile(tif.get());
+    Bitmap picture = layout ? ReadDirect(tif.get(), *layout, width, height, profile, errors)
                             : ReadThroughRgba(tif.get(), width, height, errors);
+    const bool inksConverted = layout && layout->Colours == kInks;  // through the profile already
     if (errors.PixelsMissing())
         ThrowPictureError(errors.Text("Die TIFF-Daten sind fehlerhaft"));
+    if (!inksConverted)
+        ConvertToSrgb(picture, profile, StoresGrey(tif.get()));
     return picture;
 }
 
