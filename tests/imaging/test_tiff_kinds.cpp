@@ -4,6 +4,7 @@
 // of the files it writes, and against small files written here with libtiff where the exact
 // values matter.
 #include "imaging/PictureFiles.h"
+#include "tests/support/IccProfiles.h"
 #include "tests/support/MagickPixels.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
@@ -55,7 +56,9 @@ struct TiffSpec {
     QByteArray Samples8;         // raw sample bytes of the whole picture (of every tile for tiles)
 };
 
-QByteArray WriteTiff(const TempFolder &folder, const QString &name, const TiffSpec &spec)
+// With `profile`, the file embeds that ICC profile.
+QByteArray WriteTiff(const TempFolder &folder, const QString &name, const TiffSpec &spec,
+                     const QByteArray &profile = {})
 {
     const QString fileName = folder.Path(name);
     TIFF *tif = TIFFOpen(fileName.toLocal8Bit().constData(), "w");
@@ -71,6 +74,8 @@ QByteArray WriteTiff(const TempFolder &folder, const QString &name, const TiffSp
     TIFFSetField(tif, TIFFTAG_ORIENTATION, spec.Orientation);
     if (!spec.Extra.empty())
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, std::uint16_t(spec.Extra.size()), spec.Extra.data());
+    if (!profile.isEmpty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.constData());
     QByteArray samples = spec.Samples8;
     if (spec.TileSide > 0) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, spec.TileSide);
@@ -372,5 +377,39 @@ TEST(TiffKinds, TilesLargerThanAnyPictureAreRefusedBeforeAllocating)
         ADD_FAILURE() << "accepted";
     } catch (const PictureFileError &e) {
         EXPECT_NE(std::string(e.what()).find("zu groß"), std::string::npos) << e.what();
+    }
+}
+
+TEST(TiffKinds, CmykInksGoThroughTheEmbeddedProfile)
+{
+    // 8- and 16-bit inks with a printer's profile, against LittleCMS's own TIFF converter
+    // (perceptual, to sRGB) on the same file; with 5 samples the fifth, unassociated alpha, is
+    // fully opaque, so the inks alone decide.
+    TempFolder folder;
+    const QByteArray profile = lmktest::CmykPrinterProfile();
+    for (const std::uint16_t bits : {8, 16}) {
+        for (const std::uint16_t samples : {4, 5}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(samples) + " samples");
+            TiffSpec spec{23, 7, PHOTOMETRIC_SEPARATED, bits, SAMPLEFORMAT_UINT, samples, {}, COMPRESSION_LZW,
+                          ORIENTATION_TOPLEFT, 0, {}};
+            if (samples == 5)
+                spec.Extra = {EXTRASAMPLE_UNASSALPHA};
+            const int values = 23 * 7 * samples;
+            for (int i = 0; i < values; ++i) {
+                const bool alpha = i % samples == 4;
+                const int v = alpha ? 255 : (i * 7919) % 256;
+                spec.Samples8 += bits == 8 ? SampleBytes<std::uint8_t>({std::uint8_t(v)})
+                                           : SampleBytes<std::uint16_t>({std::uint16_t(v * 256 + (alpha ? 255 : i % 256))});
+            }
+            WriteTiff(folder, "cmyk.tif", spec, profile);
+            const QString converted = folder.Path("srgb.tif");
+            int exitCode = -1;
+            RunTool("tificc", {"-t0", "-o*sRGB", folder.Path("cmyk.tif"), converted}, &exitCode);
+            ASSERT_EQ(exitCode, 0);
+            const Bitmap ours = DecodeTiffFile(folder.Path("cmyk.tif"));
+            EXPECT_LE(LargestDifference(ours, DecodeTiffFile(converted)), 1);
+            WriteTiff(folder, "plain.tif", spec);  // without the profile the plain formula gives other colours
+            EXPECT_GT(LargestDifference(ours, DecodeTiffFile(folder.Path("plain.tif"))), 10);
+        }
     }
 }
