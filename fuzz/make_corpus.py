@@ -139,6 +139,24 @@ def tiff_seeds():
     write("fuzz_tiff", "palette.tif", encoded(noise("P"), "TIFF"))
     write("fuzz_tiff", "adobe-rgb-profile.tif", encoded(rgb, "TIFF", icc_profile=adobe_like_profile()))
     write("fuzz_tiff", "grey-profile.tif", encoded(noise("L"), "TIFF", icc_profile=grey_profile()))
+    write("fuzz_tiff", "cmyk.tif", encoded(noise("CMYK"), "TIFF", compression="tiff_lzw"))
+    write("fuzz_tiff", "float.tif", encoded(noise("L").convert("F").point(lambda v: v / 200), "TIFF"))
+    write("fuzz_tiff", "grey16.tif", encoded(noise("L").convert("I").point(lambda v: v * 257).convert("I;16"), "TIFF"))
+    # Kinds Pillow does not write: ImageMagick's 16-bit CMYK, 16-bit RGB with alpha, float with
+    # a predictor, tiles and planes (libtiff's tiffcp).
+    png = encoded(noise("RGBA"), "PNG")
+    for name, options in (("cmyk16.tif", ["-alpha", "off", "-colorspace", "CMYK", "-depth", "16"]),
+                          ("rgba16.tif", ["-depth", "16", "-compress", "zip"]),
+                          ("float-predictor.tif", ["-alpha", "off", "-define", "quantum:format=floating-point",
+                                                   "-depth", "32", "-compress", "zip",
+                                                   "-define", "tiff:predictor=3"]),
+                          ("grey-alpha.tif", ["-colorspace", "Gray", "-depth", "8"])):
+        result = subprocess.run(["convert", "png:-", *options, "tiff:-"], input=png, capture_output=True, check=True)
+        write("fuzz_tiff", name, result.stdout)
+    source = os.path.join(OUT, "fuzz_tiff", "rgb-raw.tif")
+    for name, options in (("tiles.tif", ["-t", "-w", "16", "-l", "16"]), ("planes.tif", ["-p", "separate"])):
+        target = os.path.join(OUT, "fuzz_tiff", name)
+        subprocess.run(["tiffcp", *options, source, target], check=True)
 
 
 def bmp_with_bit_masks():
@@ -151,6 +169,55 @@ def bmp_with_bit_masks():
     info = struct.pack("<IiiHHIIiiII", 40, WIDTH, -HEIGHT, 1, 16, 3, len(pixels), 2835, 2835, 0, 0)
     masks = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
     return header + info + masks + pixels
+
+
+def bmp_run_lengths(bits, top_down=False):
+    """Run-length coded rows (4 or 8 bits): runs, a literal stretch with its padding byte, a
+    jump, an early end of line and the end code."""
+    per_byte = 8 // bits
+    codes = bytearray()
+    for y in range(HEIGHT):
+        if y == 4:
+            continue  # reached by the jump in row 3
+        if y == 3:
+            # Jump 2 right and 1 up, into row 4, and fill it from there.
+            codes += bytes((0, 2, 2, 1, WIDTH - 2, 7 if bits == 8 else 0x56, 0, 0))
+            continue
+        codes += bytes((4, (y * 17 + 1) & 0xFF if bits == 8 else 0x12))
+        codes += bytes((0, 5)) + bytes(((y + i) * 37) & 0xFF for i in range((5 + per_byte - 1) // per_byte))
+        if len(codes) % 2:
+            codes += b"\0"
+        if y % 2 == 0:
+            codes += bytes((WIDTH - 9, 3 if bits == 8 else 0x34))
+        codes += b"\0\0"  # end of line
+    codes += b"\0\1"
+    colours = 1 << bits
+    table = b"".join(struct.pack("<BBBB", (i * 53) & 0xFF, (i * 97) & 0xFF, (i * 11) & 0xFF, 0) for i in range(colours))
+    offset = 14 + 40 + len(table)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(codes), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, -HEIGHT if top_down else HEIGHT, 1, bits, 1 if bits == 8 else 2,
+                       len(codes), 2835, 2835, colours, 0)
+    return header + info + table + bytes(codes)
+
+
+def bmp_with_alpha_mask(header_bytes, bits):
+    """32 bits with 8-bit masks or 16 bits with 4-bit masks, alpha among them, after a 40-byte
+    header (alpha bit fields) or inside a long one."""
+    rng = random.Random(3)
+    step = bits // 8
+    row = bytes(rng.randrange(256) for _ in range(WIDTH * step))
+    row_bytes = (WIDTH * step + 3) // 4 * 4
+    pixels = row.ljust(row_bytes, b"\0") * HEIGHT
+    masks = ((0xFF0000, 0xFF00, 0xFF, 0xFF000000) if bits == 32 else (0x0F00, 0x00F0, 0x000F, 0xF000))
+    if header_bytes == 40:
+        info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, bits, 6, len(pixels), 0, 0, 0, 0)
+        info += struct.pack("<IIII", *masks)
+    else:
+        info = struct.pack("<IiiHHIIiiII", header_bytes, WIDTH, HEIGHT, 1, bits, 3, len(pixels), 0, 0, 0, 0)
+        info += struct.pack("<IIII", *masks) + bytes(header_bytes - 56)
+    offset = 14 + len(info)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return header + info + pixels
 
 
 def bmp_os2():
@@ -170,6 +237,12 @@ def bmp_seeds():
     write("fuzz_bmp", "bilevel.bmp", encoded(noise("1"), "BMP"))
     write("fuzz_bmp", "bitfields16.bmp", bmp_with_bit_masks())
     write("fuzz_bmp", "os2.bmp", bmp_os2())
+    write("fuzz_bmp", "rle8.bmp", bmp_run_lengths(8))
+    write("fuzz_bmp", "rle4.bmp", bmp_run_lengths(4))
+    write("fuzz_bmp", "rle8-top-down.bmp", bmp_run_lengths(8, top_down=True))
+    write("fuzz_bmp", "alpha32-v5.bmp", bmp_with_alpha_mask(124, 32))
+    write("fuzz_bmp", "alpha32-bitfields.bmp", bmp_with_alpha_mask(40, 32))
+    write("fuzz_bmp", "argb4444-v4.bmp", bmp_with_alpha_mask(108, 16))
 
 
 def qt_seeds():

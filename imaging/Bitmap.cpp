@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Bitmap.h"
 
+#include "imaging/AlphaCompose.h"
 #include "imaging/PixelWords.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -156,20 +156,28 @@ QImage Bitmap::WrapAsQImage() const
 
 Bitmap Bitmap::FromQImage(const QImage &image, PixelFormat format)
 {
+    if (image.hasAlphaChannel()) {
+        // Composed from the image's own kind of alpha: turning premultiplied colours back into
+        // plain ones first would lose precision in the faint areas.
+        const bool premultiplied = image.pixelFormat().premultiplied() == QPixelFormat::Premultiplied;
+        const QImage argb = image.convertToFormat(premultiplied ? QImage::Format_ARGB32_Premultiplied
+                                                                : QImage::Format_ARGB32);
+        Bitmap composed(argb.width(), argb.height(), PixelFormat::pf32bit);
+        const std::size_t rowBytes = std::size_t(composed.Width()) * 4;  // B, G, R, A in memory
+        for (int y = 0; y < composed.Height(); ++y)
+            std::memcpy(composed.ScanLine(y), argb.constScanLine(y), rowBytes);
+        ComposeOntoWhite(composed, premultiplied ? TAlphaKind::Associated : TAlphaKind::Unassociated);
+        if (format != PixelFormat::pf24bit)
+            composed.SetFormat(format);
+        return composed;
+    }
     Bitmap result(image.width(), image.height(), format);
     if (result.Empty())
         return result;
-    QImage target = result.WrapAsQImage();
-    if (image.hasAlphaChannel()) {
-        target.fill(Qt::white);
-        QPainter painter(&target);
-        painter.drawImage(0, 0, image);
-    } else {
-        const QImage converted = image.convertToFormat(target.format());
-        const std::size_t rowBytes = std::size_t(result.Width()) * result.BytesPerPixel();
-        for (int y = 0; y < result.Height(); ++y)
-            std::memcpy(result.ScanLine(y), converted.constScanLine(y), rowBytes);
-    }
+    const QImage converted = image.convertToFormat(QtFormatOf(format));
+    const std::size_t rowBytes = std::size_t(result.Width()) * result.BytesPerPixel();
+    for (int y = 0; y < result.Height(); ++y)
+        std::memcpy(result.ScanLine(y), converted.constScanLine(y), rowBytes);
     if (format != PixelFormat::pf24bit) {  // Qt leaves the fourth byte as it likes; make it defined
         for (int y = 0; y < result.Height(); ++y) {
             std::uint8_t *p = result.ScanLine(y);

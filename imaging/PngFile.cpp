@@ -2,6 +2,7 @@
 // PNG through libpng. libpng's error callback must not return; ours throws PictureFileError,
 // which leaves libpng's frames the way its own longjmp would (the library is built with unwind
 // tables), and the structures are destroyed afterwards.
+#include "imaging/AlphaCompose.h"
 #include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
@@ -97,22 +98,6 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) {}
 
-// B, G, R, alpha composed onto white in place; the fourth byte becomes opaque.
-void ComposeOntoWhite(Bitmap &picture)
-{
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t *p = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x, p += 4) {
-            const int alpha = p[3];
-            const int white = 255 * (255 - alpha) + 127;
-            p[0] = std::uint8_t((p[0] * alpha + white) / 255);
-            p[1] = std::uint8_t((p[1] * alpha + white) / 255);
-            p[2] = std::uint8_t((p[2] * alpha + white) / 255);
-            p[3] = 255;
-        }
-    }
-}
-
 // Refuses data too short for the picture its header claims, before the picture is allocated:
 // a few hundred bytes claiming 16000 x 16000 pixels would otherwise take most of a gigabyte
 // before the data runs out. The rows' bytes (without their filter bytes, so interlacing needs
@@ -179,10 +164,8 @@ Bitmap DecodePng(const QByteArray &data)
         rows[std::size_t(y)] = picture.ScanLine(y);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);  // a file cut off after the pixels is still a damaged file
-    if (hasAlpha) {
-        ComposeOntoWhite(picture);
-        picture.SetFormat(PixelFormat::pf24bit);
-    }
+    if (hasAlpha)
+        ComposeOntoWhite(picture, TAlphaKind::Unassociated);  // PNG's alpha is never premultiplied
     ConvertToSrgb(picture, profile, grey);
     return picture;
 }

@@ -41,7 +41,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, CmykTiff, FloatTiff, TiledTiff, Bmp, RleBmp, Gif;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -53,8 +53,15 @@ Samples MakeSamples(const TempFolder &scratch)
     lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.gif")});
     lmktest::RunTool("cjpeg", {"-arithmetic", "-outfile", scratch.Path("a.jpg"), scratch.Path("s.bmp")});
     lmktest::RunTool("convert", {scratch.Path("s.png"), "-monochrome", "-compress", "Group4", scratch.Path("g4.tif")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-colors", "200", "-compress", "RLE", "BMP3:" + scratch.Path("rle.bmp")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-colorspace", "CMYK", "-depth", "16", scratch.Path("cmyk.tif")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-define", "quantum:format=floating-point", "-depth", "32",
+                                 "-compress", "none", scratch.Path("float.tif")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), "-define", "tiff:tile-geometry=16x16", "-compress", "none",
+                                 scratch.Path("tiles.tif")});
     return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
-            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif")};
+            scratch.Read("g4.tif"), scratch.Read("cmyk.tif"), scratch.Read("float.tif"), scratch.Read("tiles.tif"),
+            EncodeBmp(picture, 300), scratch.Read("rle.bmp"), scratch.Read("s.gif")};
 }
 
 // A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
@@ -164,6 +171,13 @@ QByteArray BmpWithSize(QByteArray bmp, std::uint32_t width, std::uint32_t height
     return bmp;
 }
 
+// The first code of the run-length coded pixels made a run of 255 pixels, far beyond the row.
+QByteArray BmpWithLongRun(QByteArray bmp)
+{
+    bmp[LittleEndian(bmp, 10, 4)] = char(255);
+    return bmp;
+}
+
 // The logical screen and the first picture in it claim side x side pixels.
 QByteArray GifClaiming(QByteArray gif, std::uint32_t side)
 {
@@ -204,7 +218,12 @@ const HugeClaim kHugeClaims[] = {
     {"daten-16000.png", [](const Samples &s) { return PngClaiming(s.Png, kClaimedSide); }, "unvollständig"},
     {"16000.tif", [](const Samples &s) { return TiffClaiming(s.Tiff, kClaimedSide); }, "unvollständig"},
     {"fax-16000.tif", [](const Samples &s) { return TiffClaiming(s.FaxTiff, kClaimedSide); }, "unvollständig"},
+    {"kacheln-16000.tif", [](const Samples &s) { return TiffClaiming(s.TiledTiff, kClaimedSide); }, ""},
+    {"float-16000.tif", [](const Samples &s) { return TiffClaiming(s.FloatTiff, kClaimedSide); }, "unvollständig"},
     {"16000.bmp", [](const Samples &s) { return BmpWithSize(s.Bmp, kClaimedSide, kClaimedSide); }, "unvollständig"},
+    // Cut off before its end code: the runs stop after a few rows.
+    {"rle-16000.bmp", [](const Samples &s) { return BmpWithSize(Half(s.RleBmp), kClaimedSide, kClaimedSide); },
+     "unvollständig"},
     {"16000.gif", [](const Samples &s) { return GifClaiming(s.Gif, kClaimedSide); }, ""},
 };
 
@@ -275,9 +294,14 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
         {"gekippt.png", Make::Bytes, [](const Samples &s) { return PngWithFlippedByte(s.Png); }, false, "IDAT"},
         {"riesig.png", Make::Bytes, [](const Samples &s) { return PngOfHugeSize(s.Png); }, false, "100000 × 100000"},
         {"halb.tif", Make::Bytes, [](const Samples &s) { return Half(s.Tiff); }, false},
+        {"halb-cmyk.tif", Make::Bytes, [](const Samples &s) { return Half(s.CmykTiff); }, false},
+        {"halb-float.tif", Make::Bytes, [](const Samples &s) { return Half(s.FloatTiff); }, false},
+        {"halb-kacheln.tif", Make::Bytes, [](const Samples &s) { return Half(s.TiledTiff); }, false},
         {"verzeichnis.tif", Make::Bytes, [](const Samples &s) { return TiffWithBadDirectoryOffset(s.Tiff); }, false},
         {"riesig.tiff", Make::Bytes, [](const Samples &s) { return TiffOfHugeSize(s.Tiff); }, false, "100000 × 100000"},
         {"halb.bmp", Make::Bytes, [](const Samples &s) { return Half(s.Bmp); }, false, "unvollständig"},
+        {"halb-rle.bmp", Make::Bytes, [](const Samples &s) { return Half(s.RleBmp); }, false, "unvollständig"},
+        {"lauf.bmp", Make::Bytes, [](const Samples &s) { return BmpWithLongRun(s.RleBmp); }, false, "Zeilenende"},
         {"siebenbit.bmp", Make::Bytes, [](const Samples &s) { return BmpWithSevenBitPixels(s.Bmp); }, false, "7 Bit"},
         {"riesig.bmp", Make::Bytes, [](const Samples &s) { return BmpWithSize(s.Bmp, 100000, 100000); }, false, "100000 × 100000"},
         {"schmal.bmp", Make::Bytes, [](const Samples &s) { return BmpWithSize(s.Bmp, 0, 30); }, false, "0 × 30"},
@@ -309,6 +333,9 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     ASSERT_FALSE(samples.Gif.isEmpty());
     ASSERT_FALSE(samples.ArithmeticJpeg.isEmpty());
     ASSERT_FALSE(samples.FaxTiff.isEmpty());
+    ASSERT_EQ(samples.RleBmp.at(30), 1);  // run-length coded, 8 bits
+    for (const QByteArray *tiff : {&samples.CmykTiff, &samples.FloatTiff, &samples.TiledTiff})
+        ASSERT_NO_THROW(DecodeTiff(*tiff));
     TempFolder folder;
     for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);

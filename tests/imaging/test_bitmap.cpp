@@ -4,6 +4,7 @@
 #include "tests/support/VectorPaths.h"
 
 #include <QPainter>
+#include <array>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,35 @@ TEST(Bitmap, FromQImageComposesTransparencyOntoWhite)
     const std::uint8_t *p = b.ScanLine(0);
     EXPECT_EQ(p[0], 255); EXPECT_EQ(p[1], 255); EXPECT_EQ(p[2], 255);
     EXPECT_EQ(p[3], 0);   EXPECT_EQ(p[4], 0);   EXPECT_EQ(p[5], 255);
+}
+
+TEST(Bitmap, FromQImageComposesByTheImagesKindOfAlpha)
+{
+    // Grey 57 at alpha 126 over white is 157, whether Qt holds the colour plain or multiplied
+    // by its coverage (28); and in every pixel format asked for.
+    struct Case {
+        QImage::Format Format;
+        QRgb Stored;
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32, qRgba(57, 57, 57, 126)},
+        {QImage::Format_ARGB32_Premultiplied, qRgba(28, 28, 28, 126)},
+        {QImage::Format_RGBA8888, qRgba(57, 57, 57, 126)},
+        {QImage::Format_RGBA8888_Premultiplied, qRgba(28, 28, 28, 126)},
+    };
+    for (const Case &c : cases) {
+        QImage img(1, 1, c.Format);
+        img.setPixel(0, 0, c.Stored);  // setPixel stores the value as given in every format
+        for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+            const Bitmap b = Bitmap::FromQImage(img, format);
+            ASSERT_EQ(b.Format(), format);
+            const std::uint8_t *p = b.ScanLine(0);
+            EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{157, 157, 157})) << int(c.Format);
+            if (format == PixelFormat::pf32bit) {
+                EXPECT_EQ(p[3], 255);
+            }
+        }
+    }
 }
 
 TEST(Bitmap, RefusesSizesBeyondMemoryBeforeAllocating)
