@@ -233,7 +233,12 @@ Bitmap DecodeTiff(const QByteArray &data)
     // Left uninitialised: libtiff writes every pixel or fails.
     std::unique_ptr<std::uint32_t[]> raster(new std::uint32_t[std::size_t(width) * height]);
     constexpr int kStopOnError = 1;
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.get(), ORIENTATION_TOPLEFT, kStopOnError))
+    // Asking for the file's own orientation makes libtiff deliver the rows in stored order (for
+    // some orientations it would otherwise mirror, never turn); the photo is turned upright by
+    // the one routine that does so for every format.
+    std::uint16_t storedOrientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &storedOrientation);
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.get(), storedOrientation, kStopOnError))
         ThrowPictureError(errors.Text("Die TIFF-Daten sind fehlerhaft"));
     Bitmap picture(int(width), int(height), PixelFormat::pf24bit);
     CopyRgbaOntoWhite(raster.get(), picture);

@@ -88,6 +88,8 @@ protected:
             EncodePngFile(picture, path, 96);
         else if (suffix == "bmp")
             EncodeBmpFile(picture, path, 96);
+        else if (suffix == "tif")
+            EncodeTiffFile(picture, path, 96);
         else
             EncodeJpegFile(picture, path, 95, 96);
         return path;
@@ -100,18 +102,25 @@ protected:
 
 }  // namespace
 
-TEST_F(PhotoDocument, OpenFillsBothPicturesAndReadsExifOnlyForLowerCaseJpg)
+TEST_F(PhotoDocument, OpenFillsBothPicturesAndReadsTheExifOfEveryFormatThatHasIt)
 {
     struct Case { const char *name; bool exif; };
-    for (const Case c : {Case{"foto.JPG", true}, Case{"foto.jpeg", false}, Case{"foto.JPEG", false}}) {
+    for (const Case c : {Case{"foto.JPG", true}, Case{"foto.jpeg", true}, Case{"foto.png", true}, Case{"foto.tif", true},
+                         Case{"ohne.jpg", false}, Case{"foto.bmp", false}}) {
         const QString path = MakePicture(c.name, Qt::red);
-        ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-Make=Lumikon Test", path}).size(), 0) << c.name;
+        if (c.exif) {
+            ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-EXIF:Make=Lumikon Test", path}).size(), 0)
+                << c.name;
+        }
         Document.OpenPictureFile(path, false);
         EXPECT_EQ(Document.FileName(), path);
         EXPECT_EQ(Document.Current().Width(), 40);
         EXPECT_EQ(Document.Current().Format(), PixelFormat::pf24bit);
         EXPECT_EQ(Document.Original().Height(), 30);
-        EXPECT_EQ(Document.ExifData() != nullptr, c.exif) << c.name;
+        ASSERT_EQ(Document.ExifData() != nullptr, c.exif) << c.name;
+        if (c.exif) {
+            EXPECT_EQ(Document.ExifData()->CameraMake, "Lumikon Test") << c.name;
+        }
         EXPECT_FALSE(Document.PhotoChanged());
         EXPECT_FALSE(Document.CanUndo());
     }

@@ -38,6 +38,9 @@ QString RunTool(const QString &program, const QStringList &arguments, int *exitC
 // fails, so a fixture never silently lacks its tags.
 QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w = 64,
                  int h = 48);
+// Writes tags into existing files with one exiftool run: each pair is a file and its exiftool
+// arguments. Throws when exiftool fails.
+void WriteExifTags(const QList<std::pair<QString, QStringList>> &pathsAndTags);
 // Several such files of 64 × 48 pixels, written by one exiftool run: each pair is a file name
 // and its tags. Returns the paths in the same order.
 QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, QStringList>> &files);
