@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -319,6 +320,53 @@ TEST_F(PhotoDocument, FailedSaveIsReportedAndDestroysNothing)
         EXPECT_EQ(Folder.Entries(), before);  // no temporary file is left
     }
     EXPECT_TRUE(QFileInfo(Folder.Path("taken.png")).isDir());
+}
+
+TEST_F(PhotoDocument, SavedPhotosKeepTheirExifThroughEditsAndScansGetNone)
+{
+    // A camera photo of 80 × 60 stored pixels that the camera says to turn clockwise.
+    const QString camera = MakePicture("kamera.jpg", Qt::red, 80, 60);
+    ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", "-Make=Testkamera",
+                                   "-DateTimeOriginal=2019:05:01 08:15:00", "-GPSLatitude=52.52",
+                                   "-GPSLatitudeRef=N", "-ImageDescription=Am Morgen", camera})
+                  .size(),
+              0);
+    Document.OpenPictureFile(camera, false);
+    ASSERT_EQ(Document.Current().Width(), 60);
+    ASSERT_EQ(Document.ExifData()->Orientation, std::uint16_t(1));
+    Document.ApplyEdit(Solid(60, 80, 10, 200, 30));  // an edit keeps the photo's data
+
+    struct Case { SaveFileType type; const char *name; };
+    for (const Case c : {Case{SaveFileType::Jpeg, "bearbeitet.jpg"}, Case{SaveFileType::Tiff, "bearbeitet.tif"},
+                         Case{SaveFileType::Png, "bearbeitet.png"}}) {
+        Prompts.SaveName = Folder.Path(c.name);
+        Prompts.SaveType = c.type;
+        Document.SavePictureAs();
+        const QJsonObject tags = lmktest::ExiftoolTags(Folder.Path(c.name));
+        EXPECT_EQ(tags["EXIF:Make"].toString(), "Testkamera") << c.name;
+        EXPECT_EQ(tags["EXIF:DateTimeOriginal"].toString(), "2019:05:01 08:15:00") << c.name;
+        EXPECT_NEAR(tags["Composite:GPSLatitude"].toDouble(), 52.52, 1e-6) << c.name;
+        EXPECT_EQ(tags["EXIF:ImageDescription"].toString(), "Am Morgen") << c.name;
+        EXPECT_EQ(tags["EXIF:Orientation"].toInt(), 1) << c.name;
+        EXPECT_EQ(tags["EXIF:ExifImageWidth"].toInt(), 60) << c.name;
+        EXPECT_EQ(tags["EXIF:ExifImageHeight"].toInt(), 80) << c.name;
+        EXPECT_EQ(tags["EXIF:XResolution"].toInt(), 300) << c.name;
+    }
+    // Reopened, the saved photo stands as it was saved.
+    Document.OpenPictureFile(Folder.Path("bearbeitet.tif"), false);
+    EXPECT_EQ(Document.Current().Width(), 60);
+    EXPECT_EQ(RgbAt(Document.Current(), 5, 70), (std::array<int, 3>{10, 200, 30}));
+
+    // A scanned picture has no camera data to keep.
+    Document.ReplaceByScan(Solid(30, 20, 1, 2, 3));
+    EXPECT_EQ(Document.ExifData(), nullptr);
+    Prompts.SaveName = Folder.Path("scan.jpg");
+    Prompts.SaveType = SaveFileType::Jpeg;
+    Document.SavePictureAs();
+    const QJsonObject scan = lmktest::ExiftoolTags(Folder.Path("scan.jpg"));
+    ASSERT_EQ(scan["File:ImageWidth"].toInt(), 30);
+    for (const QString &key : scan.keys())
+        EXPECT_FALSE(key.startsWith("EXIF:") || key.startsWith("XMP:")) << key;
 }
 
 TEST_F(PhotoDocument, SaveQuestionYesThenCancelledDialogStillProceeds)

@@ -7,15 +7,13 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace lmk;
 using lmktest::At;
+using lmktest::ExiftoolTags;
 using lmktest::Bgr;
 using lmktest::Noise;
 using lmktest::RunTool;
@@ -95,14 +93,6 @@ void Encode(const Bitmap &picture, const QString &path, Format format, int dpi)
     case Format::Png: EncodePngFile(picture, path, dpi); break;
     case Format::Tiff: EncodeTiffFile(picture, path, dpi); break;
     }
-}
-
-// What exiftool reads from a file, numbers as numbers, keys as "group:tag".
-QJsonObject ExiftoolTags(const QString &path)
-{
-    const QString json = RunTool(QStringLiteral("exiftool"), {"-j", "-n", "-G", "-a", "-b", path});
-    const QJsonArray files = QJsonDocument::fromJson(json.toUtf8()).array();
-    return files.isEmpty() ? QJsonObject() : files.first().toObject();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <stdexcept>
 
@@ -84,6 +86,13 @@ void WriteExifTags(const QList<std::pair<QString, QStringList>> &pathsAndTags)
     RunTool(QStringLiteral("exiftool"), arguments, &exitCode);
     if (exitCode != 0)
         throw std::runtime_error("exiftool could not write the fixture's tags");
+}
+
+QJsonObject ExiftoolTags(const QString &path)
+{
+    const QString json = RunTool(QStringLiteral("exiftool"), {"-j", "-n", "-G", "-a", "-b", path});
+    const QJsonArray files = QJsonDocument::fromJson(json.toUtf8()).array();
+    return files.isEmpty() ? QJsonObject() : files.first().toObject();
 }
 
 QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w, int h)

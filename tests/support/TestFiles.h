@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -41,6 +42,9 @@ QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringLis
 // Writes tags into existing files with one exiftool run: each pair is a file and its exiftool
 // arguments. Throws when exiftool fails.
 void WriteExifTags(const QList<std::pair<QString, QStringList>> &pathsAndTags);
+// Every tag exiftool reads from `path`, numbers as numbers, keyed "group:tag" (as "EXIF:Make",
+// "Composite:GPSLatitude"); empty when exiftool cannot read the file.
+QJsonObject ExiftoolTags(const QString &path);
 // Several such files of 64 × 48 pixels, written by one exiftool run: each pair is a file name
 // and its tags. Returns the paths in the same order.
 QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, QStringList>> &files);
