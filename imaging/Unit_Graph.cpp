@@ -46,6 +46,9 @@ Bitmap AreaScaled(const Bitmap &source, int width, int height, PixelFormat forma
     return target;
 }
 
+using pixelwords::Load32;
+using pixelwords::Store32;
+
 // One pixel of `Bytes` bytes copied; a constant size, so the compiler makes it one move.
 template <int Bytes>
 void CopyPixel(std::uint8_t *to, const std::uint8_t *from)
@@ -60,7 +63,8 @@ void CopyPixel(std::uint8_t *to, const std::uint8_t *from)
 template <int Bytes>
 Bitmap TransposedAs(const Bitmap &picture, bool reverseColumns, bool reverseRows)
 {
-    constexpr int kTile = 64;
+    // Measured on a 24-megapixel photo: 3-byte pixels turn fastest in longer runs.
+    constexpr int kTile = Bytes == 3 ? 256 : 64;
     const int w = picture.Width();
     const int h = picture.Height();
     Bitmap turned(h, w, picture.Format());
@@ -70,8 +74,18 @@ Bitmap TransposedAs(const Bitmap &picture, bool reverseColumns, bool reverseRows
             const int xEnd = std::min(tx + kTile, h);
             for (int y = ty; y < yEnd; ++y) {
                 std::uint8_t *d = turned.ScanLine(y);
-                const std::ptrdiff_t oldColumn = std::ptrdiff_t(reverseColumns ? w - 1 - y : y) * Bytes;
-                for (int x = tx; x < xEnd; ++x) {
+                const int column = reverseColumns ? w - 1 - y : y;
+                const std::ptrdiff_t oldColumn = std::ptrdiff_t(column) * Bytes;
+                // A 24-bit pixel moves as one 32-bit word whose fourth byte the next pixel of
+                // the row overwrites later; only where that byte would lie past the row (the
+                // last column read or written) are the three bytes moved alone.
+                const int wordEnd = Bytes == 4 || column < w - 1 ? std::min(xEnd, h - 1) : tx;
+                int x = tx;
+                for (; x < wordEnd; ++x) {
+                    const int oldRow = reverseRows ? h - 1 - x : x;
+                    Store32(d + std::ptrdiff_t(x) * Bytes, Load32(picture.ScanLine(oldRow) + oldColumn));
+                }
+                for (; x < xEnd; ++x) {
                     const int oldRow = reverseRows ? h - 1 - x : x;
                     CopyPixel<Bytes>(d + std::ptrdiff_t(x) * Bytes, picture.ScanLine(oldRow) + oldColumn);
                 }
