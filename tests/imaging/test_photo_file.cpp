@@ -99,9 +99,9 @@ void Encode(const Bitmap &picture, const QString &path, Format format, int dpi)
 
 TEST(TurnUpright, StandsEveryStoredOrientationUpright)
 {
-    // Odd sizes larger than the turn's tiles, in both pixel formats.
+    // Sizes over the turn's tiles, in both pixel formats.
     for (const PixelFormat format : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
-        const Bitmap upright = Noise(131, 70, format, 3);
+        const Bitmap upright = Noise(300, 261, format, 3);  // more than one tile of either turn
         for (int orientation = 1; orientation <= 8; ++orientation) {
             Bitmap picture = StoredAs(upright, orientation);
             TurnUpright(picture, orientation);
