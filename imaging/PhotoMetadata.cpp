@@ -149,7 +149,7 @@ TPhotoMetadata TPhotoMetadata::ReadFromFile(const QString &fileName)
     PrepareExiv2();
     TPhotoMetadata metadata;
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(PathOf(fileName));
+        const auto image = Exiv2::ImageFactory::open(PathOf(fileName));
         if (!image.get())
             return metadata;
         image->readMetadata();
@@ -198,7 +198,7 @@ void TPhotoMetadata::WriteInto(const QString &fileName, const Bitmap &saved, int
         return;
     PrepareExiv2();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(PathOf(fileName));
+        const auto image = Exiv2::ImageFactory::open(PathOf(fileName));
         if (!image.get())
             throw PictureFileError("unbekanntes Dateiformat");
         // What the writer put there itself (a TIFF's own tags) is kept.
