@@ -277,6 +277,27 @@ TEST(PhotoMetadata, SavingKeepsThePhotosTagsAndDescribesTheSavedPicture)
     }
 }
 
+TEST(PhotoMetadata, AFileThatCannotTakeTheDataIsRefusedWithAReason)
+{
+    TempFolder folder;
+    const QString source = folder.Path("kamera.jpg");
+    EncodeJpegFile(Squares(2, 2), source, 95, 72);
+    lmktest::WriteExifTags({{source, {"-Make=Testkamera"}}});
+    const TPhotoMetadata metadata = ReadPhotoFile(source).Metadata;
+    ASSERT_TRUE(metadata.HasExif());
+    const Bitmap picture = Squares(2, 2);
+    EncodeBmpFile(picture, folder.Path("bild.bmp"), 72);
+    folder.Write("kaputt.jpg", "kein Bild");
+    for (const char *name : {"bild.bmp", "kaputt.jpg", "fehlt.png"}) {
+        try {
+            metadata.WriteInto(folder.Path(name), picture, 72);
+            ADD_FAILURE() << name << " taken";
+        } catch (const PictureFileError &error) {
+            EXPECT_NE(std::string(error.what()).size(), 0u) << name;
+        }
+    }
+}
+
 TEST(PhotoMetadata, PhotoWithoutMetadataIsSavedWithout)
 {
     TempFolder folder;
