@@ -409,7 +409,7 @@ TEST(BadPictures, DamagedMetadataIsLeftOutQuietly)
         {"orientierung-0.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 0}}, 0))},
         {"orientierung-9.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 9}}, 0))},
         {"xmp-kaputt.jpg",
-         JpegWithApp1(samples.Jpeg, QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta><rdf:RDF><rdf:Descr", 61))},
+         JpegWithApp1(samples.Jpeg, QByteArray("http://ns.adobe.com/xap/1.0/") + '\0' + "<x:xmpmeta><rdf:RDF><rdf:Descr")},
     };
     StderrCapture errors(scratch.Path("stderr.txt"));
     const Bitmap stored = DecodeJpeg(samples.Jpeg);

@@ -129,7 +129,8 @@ TEST(PhotoFile, EveryOrientationOfEveryFormatOpensUpright)
         }
     lmktest::WriteExifTags(tags);
 
-    for (const auto &[path, unused] : tags) {
+    for (const auto &file : tags) {
+        const QString &path = file.first;
         const FormatCase &f = *std::find_if(std::begin(kFormats), std::end(kFormats),
                                             [&](const FormatCase &c) { return path.endsWith(c.extension); });
         const TPhotoFile photo = ReadPhotoFile(path);
