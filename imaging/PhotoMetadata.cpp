@@ -16,6 +16,7 @@ struct TPhotoMetadata::TData {
     Exiv2::ExifData Exif;
     Exiv2::XmpData Xmp;
     Exiv2::IptcData Iptc;
+    int Orientation = 1;
 };
 
 namespace {
@@ -41,6 +42,10 @@ constexpr std::array<std::uint16_t, 47> kStructureTags = {
 };
 // Photoshop's image resources (tag 34377) hold an old preview picture of their own.
 constexpr std::uint16_t kPhotoshopResources = 34377;
+// Tags of the main image directory that every TIFF writer sets and that the program sets anew
+// for the saved file: orientation, resolution and page number. A file whose EXIF data holds
+// nothing else has no data of a camera to keep.
+constexpr std::array<std::uint16_t, 5> kFileFactTags = {274, 282, 283, 296, 297};
 
 bool IsStructureTag(const Exiv2::Exifdatum &datum)
 {
@@ -52,6 +57,24 @@ bool IsStructureTag(const Exiv2::Exifdatum &datum)
                || group == "Thumbnail";
     return datum.tag() == kPhotoshopResources
            || std::find(kStructureTags.begin(), kStructureTags.end(), datum.tag()) != kStructureTags.end();
+}
+
+// An item the photo's camera or owner gave it, worth keeping in a saved file.
+bool IsPhotoItem(const Exiv2::Exifdatum &datum)
+{
+    return !IsStructureTag(datum)
+           && !(datum.groupName() == "Image"
+                && std::find(kFileFactTags.begin(), kFileFactTags.end(), datum.tag()) != kFileFactTags.end());
+}
+
+// The EXIF orientation as stored: 1 when the tag is missing or holds a value outside 1 ... 8.
+int OrientationOf(const Exiv2::ExifData &exif)
+{
+    const auto found = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (found == exif.end() || found->typeId() != Exiv2::unsignedShort || found->count() != 1)
+        return kUpright;
+    const long value = found->toLong(0);
+    return value >= kUpright && value <= kLastOrientation ? int(value) : kUpright;
 }
 
 std::string PathOf(const QString &fileName) { return QFile::encodeName(fileName).toStdString(); }
@@ -153,9 +176,14 @@ TPhotoMetadata TPhotoMetadata::ReadFromFile(const QString &fileName)
         if (!image.get())
             return metadata;
         image->readMetadata();
-        if (image->exifData().empty() && image->xmpData().empty() && image->iptcData().empty())
+        auto data = std::make_shared<TData>(TData{image->exifData(), image->xmpData(), image->iptcData()});
+        data->Orientation = OrientationOf(data->Exif);
+        // A plain TIFF's own tags are no EXIF data of a photo.
+        if (std::none_of(data->Exif.begin(), data->Exif.end(), IsPhotoItem))
+            data->Exif.clear();
+        if (data->Exif.empty() && data->Xmp.empty() && data->Iptc.empty() && data->Orientation == kUpright)
             return metadata;
-        metadata.FData = std::make_shared<const TData>(TData{image->exifData(), image->xmpData(), image->iptcData()});
+        metadata.FData = std::move(data);
     } catch (const std::exception &) {
         // Exiv2::Error for an unknown or damaged file, std::bad_alloc or std::length_error for
         // absurd counts: all of them mean "no metadata".
@@ -166,16 +194,9 @@ TPhotoMetadata TPhotoMetadata::ReadFromFile(const QString &fileName)
 
 bool TPhotoMetadata::HasExif() const { return FData && !FData->Exif.empty(); }
 
-int TPhotoMetadata::Orientation() const
-{
-    if (!HasExif())
-        return kUpright;
-    const auto found = FData->Exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
-    if (found == FData->Exif.end() || found->typeId() != Exiv2::unsignedShort || found->count() != 1)
-        return kUpright;
-    const long value = found->toLong(0);
-    return value >= kUpright && value <= kLastOrientation ? int(value) : kUpright;
-}
+bool TPhotoMetadata::Empty() const { return !FData || (FData->Exif.empty() && FData->Xmp.empty() && FData->Iptc.empty()); }
+
+int TPhotoMetadata::Orientation() const { return FData ? FData->Orientation : kUpright; }
 
 void TPhotoMetadata::SetUpright()
 {
@@ -184,6 +205,7 @@ void TPhotoMetadata::SetUpright()
     auto upright = std::make_shared<TData>(*FData);
     SetIfPresent(upright->Exif, "Exif.Image.Orientation", std::to_string(kUpright));
     SetIfPresent(upright->Xmp, "Xmp.tiff.Orientation", std::to_string(kUpright));
+    upright->Orientation = kUpright;
     FData = std::move(upright);
 }
 
@@ -194,7 +216,7 @@ std::unique_ptr<TExifData> TPhotoMetadata::ExifItems() const
 
 void TPhotoMetadata::WriteInto(const QString &fileName, const Bitmap &saved, int dpi) const
 {
-    if (!FData)
+    if (Empty())
         return;
     PrepareExiv2();
     try {

@@ -22,7 +22,9 @@ public:
     // Never throws.
     static TPhotoMetadata ReadFromFile(const QString &fileName);
 
-    bool Empty() const { return !FData; }
+    // Nothing to write into a saved file. A file's own structure (the tags every TIFF has) and
+    // an orientation alone are no photo's data.
+    bool Empty() const;
     bool HasExif() const;
     // The EXIF orientation as stored (tag 274, see TurnUpright): 1 when the tag is missing or
     // holds a value outside 1 ... 8.

@@ -302,17 +302,29 @@ TEST(PhotoMetadata, AFileThatCannotTakeTheDataIsRefusedWithAReason)
 TEST(PhotoMetadata, PhotoWithoutMetadataIsSavedWithout)
 {
     TempFolder folder;
-    const QString source = folder.Path("ohne.jpg");
-    EncodeJpegFile(Squares(2, 2), source, 95, 72);
-    const TPhotoFile photo = ReadPhotoFile(source);
-    EXPECT_TRUE(photo.Metadata.Empty());
-    EXPECT_EQ(photo.Metadata.ExifItems(), nullptr);
-    for (const FormatCase &f : kFormats) {
-        const QString saved = folder.Path(QStringLiteral("gespeichert.%1").arg(f.extension));
-        Encode(photo.Picture, saved, f.format, 300);
-        photo.Metadata.WriteInto(saved, photo.Picture, 300);
-        const QString exif = RunTool(QStringLiteral("exiftool"), {"-s", "-EXIF:Make", "-EXIF:DateTimeOriginal",
-                                                                  "-EXIF:ExifImageWidth", "-XMP:all", saved});
-        EXPECT_EQ(exif, "") << f.extension;
+    const Bitmap upright = Squares(3, 2);
+    // A JPEG without EXIF data, a TIFF with nothing but a TIFF's own tags, and a JPEG whose EXIF
+    // data is only the orientation that opening has carried out.
+    EncodeJpegFile(upright, folder.Path("ohne.jpg"), 95, 72);
+    EncodeTiffFile(upright, folder.Path("ohne.tif"), 72);
+    EncodeJpegFile(StoredAs(upright, 8), folder.Path("nur-lage.jpg"), 100, 72);
+    lmktest::WriteExifTags({{folder.Path("nur-lage.jpg"), {"-Orientation#=8"}}});
+    for (const char *source : {"ohne.jpg", "ohne.tif", "nur-lage.jpg"}) {
+        SCOPED_TRACE(source);
+        const TPhotoFile photo = ReadPhotoFile(folder.Path(source));
+        EXPECT_TRUE(Near(photo.Picture, upright, 6));
+        EXPECT_TRUE(photo.Metadata.Empty());
+        EXPECT_EQ(photo.Metadata.ExifItems(), nullptr);
+        for (const FormatCase &f : kFormats) {
+            const QString saved = folder.Path(QStringLiteral("gespeichert.%1").arg(f.extension));
+            Encode(photo.Picture, saved, f.format, 300);
+            photo.Metadata.WriteInto(saved, photo.Picture, 300);
+            const QString exif = RunTool(QStringLiteral("exiftool"), {"-s", "-EXIF:ExifVersion", "-EXIF:Make",
+                                                                      "-EXIF:ExifImageWidth", "-XMP:all", saved});
+            EXPECT_EQ(exif, "") << f.extension;
+            if (f.format == Format::Jpeg) {
+                EXPECT_FALSE(ExiftoolTags(saved).contains("EXIF:Orientation"));
+            }
+        }
     }
 }
