@@ -37,8 +37,6 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
 {
     if (!QuerySavePicture() || !QFileInfo::exists(fileName))
         return;
-    FExifData.reset();
-    FMetadata = TPhotoMetadata();
     ReleaseUndo();
 
     TPhotoFile photo;
@@ -48,8 +46,9 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
         if (photo.Picture.Empty())
             throw PictureFileError("empty picture");
     } catch (const std::exception &) {
-        // The views keep what they showed, and so do the file name and the change flag: the
-        // next replacement must still ask about edits of the photo on screen.
+        // The views keep what they showed, and so do the file name, the change flag and the
+        // metadata: the next replacement must still ask about edits of the photo on screen,
+        // and saving it must still keep its capture date.
         FPrompts.Ask(QStringLiteral("Das Bild konnte nicht geladen werden!"), MsgKind::Error, MsgButtons::OK);
         return;
     }

@@ -335,6 +335,12 @@ TEST_F(PhotoDocument, SavedPhotosKeepTheirExifThroughEditsAndScansGetNone)
     ASSERT_EQ(Document.Current().Width(), 60);
     ASSERT_EQ(Document.ExifData()->Orientation, std::uint16_t(1));
     Document.ApplyEdit(Solid(60, 80, 10, 200, 30));  // an edit keeps the photo's data
+    // So does a failed attempt to open another file, which leaves the photo on screen.
+    Folder.Write("kaputt.png", "kein Bild");
+    Prompts.Answers = {MsgResult::No, MsgResult::OK};
+    Document.OpenPictureFile(Folder.Path("kaputt.png"), false);
+    ASSERT_EQ(Prompts.Asked.last(), "Das Bild konnte nicht geladen werden!");
+    ASSERT_NE(Document.ExifData(), nullptr);
 
     struct Case { SaveFileType type; const char *name; };
     for (const Case c : {Case{SaveFileType::Jpeg, "bearbeitet.jpg"}, Case{SaveFileType::Tiff, "bearbeitet.tif"},
