@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Unit_OpenPictureDialog.h"
 
+#include "imaging/PhotoFile.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QStandardPaths>
 
@@ -14,8 +15,7 @@ namespace {
 
 constexpr int kPreviewSize = 200;
 
-// A small picture of the file: read at a reduced size where the format allows, so even a
-// 24-megapixel photo appears at once.
+// A small upright picture of the file (see ReadPhotoPreview: a big JPEG appears at once).
 class TPreview : public QLabel {
 public:
     TPreview()
@@ -28,17 +28,11 @@ public:
 
     void ShowFile(const QString &fileName)
     {
-        QImageReader reader(fileName);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (QFileInfo(fileName).isFile() && size.isValid() && !size.isEmpty()) {
-            reader.setScaledSize(size.scaled(kPreviewSize, kPreviewSize, Qt::KeepAspectRatio));
-            const QImage image = reader.read();
-            if (!image.isNull()) {
-                setPixmap(QPixmap::fromImage(image));
-                setToolTip(QStringLiteral("%1 x %2 Pixel").arg(size.width()).arg(size.height()));
-                return;
-            }
+        const TPhotoPreview preview = ReadPhotoPreview(fileName, kPreviewSize);
+        if (!preview.Picture.Empty()) {
+            setPixmap(QPixmap::fromImage(preview.Picture.WrapAsQImage()));
+            setToolTip(QStringLiteral("%1 x %2 Pixel").arg(preview.Size.width()).arg(preview.Size.height()));
+            return;
         }
         setPixmap({});
         setToolTip({});

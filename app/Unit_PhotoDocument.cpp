@@ -2,13 +2,12 @@
 #include "app/Unit_PhotoDocument.h"
 
 #include "imaging/AtomicFileWrite.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/PictureFiles.h"
-#include "imaging/Unit_Graph.h"
 #include "shell/BusyCursor.h"
 #include "shell/Unit_Var.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -34,38 +33,27 @@ void TPhotoDocument::ReleaseUndo()
 
 TPhotoDocument::~TPhotoDocument() = default;
 
-bool TPhotoDocument::DecodePictureFile(const QString &fileName, Bitmap &target)
-{
-    if (!QFileInfo::exists(fileName))
-        return false;
-    target = DecodeByExtension(fileName);
-    target.SetFormat(PixelFormat::pf24bit);
-    return true;
-}
-
 void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
 {
     if (!QuerySavePicture() || !QFileInfo::exists(fileName))
         return;
-    FExifData.reset();
     ReleaseUndo();
 
-    Bitmap picture;
+    TPhotoFile photo;
     try {
         TBusyCursor busy;
-        if (!DecodePictureFile(fileName, picture))
-            LoadPictureFile(fileName, picture);
-        if (picture.Empty())
+        photo = ReadPhotoFile(fileName);
+        if (photo.Picture.Empty())
             throw PictureFileError("empty picture");
-        picture.SetFormat(PixelFormat::pf24bit);
     } catch (const std::exception &) {
-        // The views keep what they showed, and so do the file name and the change flag: the
-        // next replacement must still ask about edits of the photo on screen.
+        // The views keep what they showed, and so do the file name, the change flag and the
+        // metadata: the next replacement must still ask about edits of the photo on screen,
+        // and saving it must still keep its capture date.
         FPrompts.Ask(QStringLiteral("Das Bild konnte nicht geladen werden!"), MsgKind::Error, MsgButtons::OK);
         return;
     }
 
-    FOriginal = FCurrent = std::make_shared<const Bitmap>(std::move(picture));
+    FOriginal = FCurrent = std::make_shared<const Bitmap>(std::move(photo.Picture));
     emit OriginalChanged();
     FFileName = fileName;
     FPhotoChange = false;
@@ -74,8 +62,8 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
 
     if (addToArchive)
         emit AddToArchive(fileName);
-    if (QFileInfo(fileName).suffix().toLower() == "jpg")
-        FExifData = TExifData::ReadFromFile(QFile::encodeName(fileName).toStdString());
+    FMetadata = std::move(photo.Metadata);
+    FExifData = FMetadata.ExifItems();
 }
 
 QString TPhotoDocument::SaveTargetName(const QString &chosenName, SaveFileType type)
@@ -99,6 +87,9 @@ void TPhotoDocument::WritePictureFile(const Bitmap &picture, const QString &file
     case SaveFileType::Png: EncodePngFile(picture, temporary, dpi); break;
     case SaveFileType::Tiff: EncodeTiffFile(picture, temporary, dpi); break;
     }
+    // BMP has no place for metadata. A failure here drops the temporary file with the rest.
+    if (type != SaveFileType::Bmp)
+        FMetadata.WriteInto(temporary, picture, dpi);
     write.Commit();
 }
 
@@ -165,6 +156,7 @@ bool TPhotoDocument::QuerySavePicture()
 void TPhotoDocument::ClosePicture()
 {
     FExifData.reset();
+    FMetadata = TPhotoMetadata();
     ReleaseUndo();
     FPhotoChange = false;
     FCurrent = FOriginal = NoPicture();
@@ -207,6 +199,7 @@ void TPhotoDocument::RestoreOriginal()
 void TPhotoDocument::ReplaceByScan(Bitmap picture)
 {
     FExifData.reset();
+    FMetadata = TPhotoMetadata();
     ReleaseUndo();
     picture.SetFormat(PixelFormat::pf24bit);
     FOriginal = FCurrent = std::make_shared<const Bitmap>(std::move(picture));
@@ -238,6 +231,8 @@ void TPhotoDocument::PasteFromClipboard()
         return;
     ApplyEdit(Bitmap::FromQImage(image, PixelFormat::pf24bit));
     FFileName.clear();
+    // Another picture: the photo's capture date, camera and place do not describe it.
+    FMetadata = TPhotoMetadata();
 }
 
 }  // namespace lmk

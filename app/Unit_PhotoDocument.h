@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The photo being edited: current and original picture, one undo step, the change flag, the
-// file it came from and its EXIF data, with opening, saving, undo, restoring and the clipboard.
+// file it came from and its metadata, with opening, saving, undo, restoring and the clipboard.
 // The main window owns one document and shows its pictures; the document itself shows nothing
 // but the questions it asks through TDocumentPrompts, so it can be tested without a window.
 #pragma once
 
 #include "imaging/Bitmap.h"
 #include "imaging/ExifData.h"
+#include "imaging/PhotoMetadata.h"
 #include "shell/LMK_Utils.h"
 
 #include <QObject>
@@ -49,10 +50,6 @@ public:
     const QString &FileName() const { return FFileName; }
     const TExifData *ExifData() const { return FExifData.get(); }
 
-    // Decodes a file into `target` (24 bits per pixel): false only when the file does not
-    // exist; damaged or unknown files throw.
-    static bool DecodePictureFile(const QString &fileName, Bitmap &target);
-
     void OpenPictureFile(const QString &fileName, bool addToArchive);
     void SavePictureAs();
     // Settles unsaved changes before the photo is replaced or the program ends; false means
@@ -63,7 +60,7 @@ public:
     void ApplyEdit(Bitmap picture);
     void Undo();
     void RestoreOriginal();
-    // Both pictures become `picture` (a scan): no file, no EXIF data, no undo, unchanged.
+    // Both pictures become `picture` (a scan): no file, no metadata, no undo, unchanged.
     void ReplaceByScan(Bitmap picture);
     void CopyToClipboard() const;
     static bool ClipboardHasPicture();
@@ -94,6 +91,9 @@ private:
     bool FCanUndo = false;
     bool FPhotoChange = false;
     QString FFileName;
+    // The opened photo's metadata, kept through its edits and written into the files it is
+    // saved as; a scanned or pasted picture has none.
+    TPhotoMetadata FMetadata;
     std::unique_ptr<TExifData> FExifData;
 };
 

@@ -5,6 +5,7 @@
 #include "archive/TThumbsList.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "imaging/AtomicFileWrite.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 #include "shell/BusyCursor.h"
@@ -252,10 +253,7 @@ void TPictureArchive::PM_ThumbRefreshClick()
     Bitmap thumbnail;
     {
         TBusyCursor busy;
-        Bitmap picture;
-        if (!TPhotoDocument::DecodePictureFile(fileName, picture))
-            LoadPictureFile(fileName, picture);
-        thumbnail = MakeThumbnail(picture);
+        thumbnail = MakeThumbnail(ReadPhotoFile(fileName).Picture);
     }
     TArchiveUpdate update(*ThumbsList_LK, false);
     SetTileThumbnail(*tile, std::move(thumbnail));

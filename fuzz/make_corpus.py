@@ -308,10 +308,35 @@ def exif_seeds():
     write("fuzz_exif", "camera.jpg", encoded(noise("RGB"), "JPEG", quality=75, exif=exif.tobytes()))
 
 
+def photo_metadata_seeds():
+    # A camera photo lying on its side with date, place and a preview, as JPEG, PNG and TIFF,
+    # and an XMP packet: everything the metadata kept on saving is copied from.
+    exif = Image.Exif()
+    exif[0x010F] = "Kamera"
+    exif[0x0112] = 6
+    exif[0x0132] = "2021:09:15 08:30:00"
+    exif[0x010E] = "Am See"
+    gps = exif.get_ifd(0x8825)
+    gps[1] = "N"
+    gps[2] = (48.0, 8.0, 13.2)
+    block = exif.tobytes()
+    picture = noise("RGB")
+    write("fuzz_photo_metadata", "camera.jpg", encoded(picture, "JPEG", quality=75, exif=block))
+    write("fuzz_photo_metadata", "camera.png", encoded(picture, "PNG", exif=block))
+    write("fuzz_photo_metadata", "camera.tif", encoded(picture, "TIFF", exif=block))
+    xmp = (b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+           b'<rdf:Description xmlns:tiff="http://ns.adobe.com/tiff/1.0/" tiff:Orientation="8"/></rdf:RDF></x:xmpmeta>')
+    segment = b"http://ns.adobe.com/xap/1.0/\0" + xmp
+    plain = encoded(picture, "JPEG", quality=75)
+    write("fuzz_photo_metadata", "xmp.jpg", plain[:2] + b"\xff\xe1" + struct.pack(">H", len(segment) + 2) + segment
+          + plain[2:])
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
-    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds, exif_seeds):
+    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds, exif_seeds,
+                 photo_metadata_seeds):
         make()
     return 0
 

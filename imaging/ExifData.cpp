@@ -131,10 +131,8 @@ std::optional<double> UnitMm(int unit)
     }
 }
 
-std::unique_ptr<TExifData> FromImage(Exiv2::Image &image)
+std::unique_ptr<TExifData> ItemsOf(const Exiv2::ExifData &exif)
 {
-    image.readMetadata();
-    const Exiv2::ExifData &exif = image.exifData();
     if (exif.empty())
         return nullptr;
     auto data = std::make_unique<TExifData>();
@@ -143,6 +141,7 @@ std::unique_ptr<TExifData> FromImage(Exiv2::Image &image)
     data->CameraModel = Text(exif, "Exif.Image.Model");
     data->Software = Text(exif, "Exif.Image.Software");
     data->DateTime = DateTimeOf(Text(exif, "Exif.Image.DateTime"), Text(exif, "Exif.Photo.SubSecTime"));
+    data->Orientation = Short(exif, "Exif.Image.Orientation");
     data->XResolution = Rational(exif, "Exif.Image.XResolution");
     data->YResolution = Rational(exif, "Exif.Image.YResolution");
     data->LensMake = Text(exif, "Exif.Photo.LensMake");
@@ -185,7 +184,10 @@ std::unique_ptr<TExifData> Read(const Open &open)
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     try {
         Exiv2::Image::AutoPtr image = open();
-        return image.get() ? FromImage(*image) : nullptr;
+        if (!image.get())
+            return nullptr;
+        image->readMetadata();
+        return ItemsOf(image->exifData());
     } catch (const std::exception &) {
         // Exiv2 reports an unreadable structure with Exiv2::Error and an absurd count with
         // std::bad_alloc or std::length_error; all of them mean "no EXIF data".
@@ -215,6 +217,15 @@ std::optional<std::uint16_t> Derived35mmFocalLength(TExifRational focalLength, s
 std::unique_ptr<TExifData> TExifData::ReadFromFile(const std::string &path)
 {
     return Read([&] { return Exiv2::ImageFactory::open(path); });
+}
+
+std::unique_ptr<TExifData> TExifData::FromExiv2(const Exiv2::ExifData &exif)
+{
+    try {
+        return ItemsOf(exif);
+    } catch (const std::exception &) {
+        return nullptr;  // as for a block that cannot be read
+    }
 }
 
 std::unique_ptr<TExifData> TExifData::ReadFromBytes(const std::uint8_t *data, std::size_t size)

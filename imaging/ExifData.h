@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The EXIF data of an opened JPEG file: the items the EXIF window shows and the camera's small
+// The EXIF data of an opened photo file: the items the EXIF window shows and the camera's small
 // preview picture, taken out of the file once when it is opened. Plain C++ types only: the
 // reader needs no more than Exiv2, so a process that only reads EXIF data starts as fast as
 // Exiv2's own tools.
@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Exiv2 {
+class ExifData;
+}
 
 namespace lmk {
 
@@ -44,6 +48,8 @@ struct TExifData {
     static std::unique_ptr<TExifData> ReadFromFile(const std::string &path);
     // The same for a whole JPEG file held in memory.
     static std::unique_ptr<TExifData> ReadFromBytes(const std::uint8_t *data, std::size_t size);
+    // The items of EXIF data Exiv2 has already read (nullptr when empty); never throws.
+    static std::unique_ptr<TExifData> FromExiv2(const Exiv2::ExifData &exif);
 
     // Texts as stored (EXIF texts are ASCII), without surrounding blanks.
     // main image directory
@@ -51,6 +57,7 @@ struct TExifData {
     std::string CameraModel;    // 272
     std::string Software;       // 305
     std::optional<TExifDateTime> DateTime;  // 306 with the sub-seconds of 37520
+    std::optional<std::uint16_t> Orientation;  // 274; 1 once the program has turned the picture upright
     std::optional<TExifRational> XResolution;  // 282
     std::optional<TExifRational> YResolution;  // 283
     // Exif sub-directory

@@ -35,7 +35,8 @@ Bitmap DecodePngFile(const QString &fileName);
 Bitmap DecodePng(const QByteArray &data);
 void EncodePngFile(const Bitmap &picture, const QString &fileName, int dpi);
 
-// TIFF through libtiff; XResolution, YResolution and ResolutionUnit inch carry `dpi`.
+// TIFF through libtiff; XResolution, YResolution and ResolutionUnit inch carry `dpi`. The reader
+// gives the rows in stored order, whatever the Orientation tag says (ReadPhotoFile turns upright).
 Bitmap DecodeTiffFile(const QString &fileName);
 Bitmap DecodeTiff(const QByteArray &data);
 void EncodeTiffFile(const Bitmap &picture, const QString &fileName, int dpi);

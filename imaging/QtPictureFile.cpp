@@ -41,6 +41,7 @@ Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice)
             choice == TFormatChoice::ByExtension ? QFileInfo(fileName).suffix().toLower().toLatin1() : QByteArray();
         QImageReader reader(file.get(), format);
         reader.setDecideFormatFromContent(choice == TFormatChoice::ByContent);
+        reader.setAutoTransform(false);  // stored order: ReadPhotoFile turns photos upright itself
         const QSize size = reader.size();  // from the header, where the format tells it
         if (size.isValid())
             CheckPictureSize(size.width(), size.height());

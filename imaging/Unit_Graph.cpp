@@ -49,25 +49,45 @@ Bitmap AreaScaled(const Bitmap &source, int width, int height, PixelFormat forma
 using pixelwords::Load32;
 using pixelwords::Store32;
 
-// Quarter turns of a 32-bit picture, tile by tile, so that both the rows read and the rows
-// written of one tile stay in the cache.
-Bitmap Turned(const Bitmap &picture, bool clockwise)
+// One pixel of `Bytes` bytes copied; a constant size, so the compiler makes it one move.
+template <int Bytes>
+void CopyPixel(std::uint8_t *to, const std::uint8_t *from)
 {
-    constexpr int kTile = 64;
+    std::memcpy(to, from, Bytes);
+}
+
+// The picture with rows and columns exchanged (24 or 32 bits, kept), tile by tile, so that both
+// the rows read and the rows written of one tile stay in the cache. The new pixel (x, y) comes
+// from the old column y (w - 1 - y with `reverseColumns`) and the old row x (h - 1 - x with
+// `reverseRows`): the two quarter turns, the transposition and the transverse mirroring.
+template <int Bytes>
+Bitmap TransposedAs(const Bitmap &picture, bool reverseColumns, bool reverseRows)
+{
+    // Measured on a 24-megapixel photo: 3-byte pixels turn fastest in longer runs.
+    constexpr int kTile = Bytes == 3 ? 256 : 64;
     const int w = picture.Width();
     const int h = picture.Height();
-    Bitmap turned(h, w, PixelFormat::pf32bit);
+    Bitmap turned(h, w, picture.Format());
     for (int ty = 0; ty < w; ty += kTile) {        // rows of the turned picture
         for (int tx = 0; tx < h; tx += kTile) {    // columns of the turned picture
             const int yEnd = std::min(ty + kTile, w);
             const int xEnd = std::min(tx + kTile, h);
             for (int y = ty; y < yEnd; ++y) {
                 std::uint8_t *d = turned.ScanLine(y);
-                // clockwise: new (x, y) comes from old (y, h - 1 - x); else from old (w - 1 - y, x)
-                const int oldColumn = clockwise ? y : w - 1 - y;
-                for (int x = tx; x < xEnd; ++x) {
-                    const int oldRow = clockwise ? h - 1 - x : x;
-                    Store32(d + std::ptrdiff_t(x) * 4, Load32(picture.ScanLine(oldRow) + std::ptrdiff_t(oldColumn) * 4));
+                const int column = reverseColumns ? w - 1 - y : y;
+                const std::ptrdiff_t oldColumn = std::ptrdiff_t(column) * Bytes;
+                // A 24-bit pixel moves as one 32-bit word whose fourth byte the next pixel of
+                // the row overwrites later; only where that byte would lie past the row (the
+                // last column read or written) are the three bytes moved alone.
+                const int wordEnd = Bytes == 4 || column < w - 1 ? std::min(xEnd, h - 1) : tx;
+                int x = tx;
+                for (; x < wordEnd; ++x) {
+                    const int oldRow = reverseRows ? h - 1 - x : x;
+                    Store32(d + std::ptrdiff_t(x) * Bytes, Load32(picture.ScanLine(oldRow) + oldColumn));
+                }
+                for (; x < xEnd; ++x) {
+                    const int oldRow = reverseRows ? h - 1 - x : x;
+                    CopyPixel<Bytes>(d + std::ptrdiff_t(x) * Bytes, picture.ScanLine(oldRow) + oldColumn);
                 }
             }
         }
@@ -75,22 +95,40 @@ Bitmap Turned(const Bitmap &picture, bool clockwise)
     return turned;
 }
 
-void MirrorLeftRight(Bitmap &picture)
+Bitmap Transposed(const Bitmap &picture, bool reverseColumns, bool reverseRows)
+{
+    return picture.BytesPerPixel() == 3 ? TransposedAs<3>(picture, reverseColumns, reverseRows)
+                                        : TransposedAs<4>(picture, reverseColumns, reverseRows);
+}
+
+// Quarter turns of a 32-bit picture: clockwise, the new (x, y) comes from the old (y, h - 1 - x);
+// counter-clockwise from the old (w - 1 - y, x).
+Bitmap Turned(const Bitmap &picture, bool clockwise) { return TransposedAs<4>(picture, !clockwise, clockwise); }
+
+template <int Bytes>
+void MirrorLeftRightAs(Bitmap &picture)
 {
     const int w = picture.Width();
     for (int y = 0; y < picture.Height(); ++y) {
         std::uint8_t *row = picture.ScanLine(y);
-        for (int l = 0, r = w - 1; l < r; ++l, --r) {
-            const std::uint32_t a = Load32(row + std::ptrdiff_t(l) * 4);
-            Store32(row + std::ptrdiff_t(l) * 4, Load32(row + std::ptrdiff_t(r) * 4));
-            Store32(row + std::ptrdiff_t(r) * 4, a);
-        }
+        for (int l = 0, r = w - 1; l < r; ++l, --r)
+            std::swap_ranges(row + std::ptrdiff_t(l) * Bytes, row + std::ptrdiff_t(l + 1) * Bytes,
+                             row + std::ptrdiff_t(r) * Bytes);
     }
+}
+
+// Mirrors in place, 24 or 32 bits.
+void MirrorLeftRight(Bitmap &picture)
+{
+    if (picture.BytesPerPixel() == 3)
+        MirrorLeftRightAs<3>(picture);
+    else
+        MirrorLeftRightAs<4>(picture);
 }
 
 void MirrorTopBottom(Bitmap &picture)
 {
-    const std::size_t bytes = std::size_t(picture.Width()) * 4;
+    const std::size_t bytes = std::size_t(picture.Width()) * std::size_t(picture.BytesPerPixel());
     for (int t = 0, b = picture.Height() - 1; t < b; ++t, --b)
         std::swap_ranges(picture.ScanLine(t), picture.ScanLine(t) + bytes, picture.ScanLine(b));
 }
@@ -475,6 +513,23 @@ Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind)
         return Turned(wide, clockwise);
     }
     return Turned(picture, clockwise);
+}
+
+void TurnUpright(Bitmap &picture, int orientation)
+{
+    switch (orientation) {
+    case 2: MirrorLeftRight(picture); return;
+    case 3:
+        MirrorTopBottom(picture);
+        MirrorLeftRight(picture);
+        return;
+    case 4: MirrorTopBottom(picture); return;
+    case 5: picture = Transposed(picture, false, false); return;
+    case 6: picture = Transposed(picture, false, true); return;
+    case 7: picture = Transposed(picture, true, true); return;
+    case 8: picture = Transposed(picture, true, false); return;
+    default: return;  // 1, or a value no camera writes: the stored order stands
+    }
 }
 
 Bitmap &BlendBitmaps(Bitmap &a, Bitmap &b, int weight)

@@ -51,6 +51,13 @@ void RotateFlip(Bitmap &picture, RotateFlipKind kind);
 // kind throws std::invalid_argument). Saves the copy that RotateFlip on a copy would make.
 Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind);
 
+// Turns and mirrors a picture stored in the EXIF orientation `orientation` (tag 274: 1 stored
+// upright, 2 mirrored, 3 upside down, 4 upside down and mirrored, 5 ... 8 lying on its side, 6
+// to be turned clockwise, 8 counter-clockwise, 5 and 7 also mirrored) so that it stands as the
+// camera meant. At most one quarter turn, done as one copy; mirrors work in place. The pixel
+// format (24 or 32 bits) is kept; any other value leaves the picture as it is.
+void TurnUpright(Bitmap &picture, int orientation);
+
 // Five-point sharpening in 16.16 fixed point with the strength x in 2 ... 5: every inner pixel
 // becomes centre * x - k * (up + left + centre + right + down), k = (x - 1) / 5 in single
 // precision, clamped; the outermost rows and columns are kept. Pictures smaller than 3 x 3 and

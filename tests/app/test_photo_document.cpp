@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonObject>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,8 @@ protected:
             EncodePngFile(picture, path, 96);
         else if (suffix == "bmp")
             EncodeBmpFile(picture, path, 96);
+        else if (suffix == "tif")
+            EncodeTiffFile(picture, path, 96);
         else
             EncodeJpegFile(picture, path, 95, 96);
         return path;
@@ -100,18 +103,25 @@ protected:
 
 }  // namespace
 
-TEST_F(PhotoDocument, OpenFillsBothPicturesAndReadsExifOnlyForLowerCaseJpg)
+TEST_F(PhotoDocument, OpenFillsBothPicturesAndReadsTheExifOfEveryFormatThatHasIt)
 {
     struct Case { const char *name; bool exif; };
-    for (const Case c : {Case{"foto.JPG", true}, Case{"foto.jpeg", false}, Case{"foto.JPEG", false}}) {
+    for (const Case c : {Case{"foto.JPG", true}, Case{"foto.jpeg", true}, Case{"foto.png", true}, Case{"foto.tif", true},
+                         Case{"ohne.jpg", false}, Case{"foto.bmp", false}}) {
         const QString path = MakePicture(c.name, Qt::red);
-        ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-Make=Lumikon Test", path}).size(), 0) << c.name;
+        if (c.exif) {
+            ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-EXIF:Make=Lumikon Test", path}).size(), 0)
+                << c.name;
+        }
         Document.OpenPictureFile(path, false);
         EXPECT_EQ(Document.FileName(), path);
         EXPECT_EQ(Document.Current().Width(), 40);
         EXPECT_EQ(Document.Current().Format(), PixelFormat::pf24bit);
         EXPECT_EQ(Document.Original().Height(), 30);
-        EXPECT_EQ(Document.ExifData() != nullptr, c.exif) << c.name;
+        ASSERT_EQ(Document.ExifData() != nullptr, c.exif) << c.name;
+        if (c.exif) {
+            EXPECT_EQ(Document.ExifData()->CameraMake, "Lumikon Test") << c.name;
+        }
         EXPECT_FALSE(Document.PhotoChanged());
         EXPECT_FALSE(Document.CanUndo());
     }
@@ -310,6 +320,59 @@ TEST_F(PhotoDocument, FailedSaveIsReportedAndDestroysNothing)
         EXPECT_EQ(Folder.Entries(), before);  // no temporary file is left
     }
     EXPECT_TRUE(QFileInfo(Folder.Path("taken.png")).isDir());
+}
+
+TEST_F(PhotoDocument, SavedPhotosKeepTheirExifThroughEditsAndScansGetNone)
+{
+    // A camera photo of 80 × 60 stored pixels that the camera says to turn clockwise.
+    const QString camera = MakePicture("kamera.jpg", Qt::red, 80, 60);
+    ASSERT_EQ(RunTool("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", "-Make=Testkamera",
+                                   "-DateTimeOriginal=2019:05:01 08:15:00", "-GPSLatitude=52.52",
+                                   "-GPSLatitudeRef=N", "-ImageDescription=Am Morgen", camera})
+                  .size(),
+              0);
+    Document.OpenPictureFile(camera, false);
+    ASSERT_EQ(Document.Current().Width(), 60);
+    ASSERT_EQ(Document.ExifData()->Orientation, std::uint16_t(1));
+    Document.ApplyEdit(Solid(60, 80, 10, 200, 30));  // an edit keeps the photo's data
+    // So does a failed attempt to open another file, which leaves the photo on screen.
+    Folder.Write("kaputt.png", "kein Bild");
+    Prompts.Answers = {MsgResult::No, MsgResult::OK};
+    Document.OpenPictureFile(Folder.Path("kaputt.png"), false);
+    ASSERT_EQ(Prompts.Asked.last(), "Das Bild konnte nicht geladen werden!");
+    ASSERT_NE(Document.ExifData(), nullptr);
+
+    struct Case { SaveFileType type; const char *name; };
+    for (const Case c : {Case{SaveFileType::Jpeg, "bearbeitet.jpg"}, Case{SaveFileType::Tiff, "bearbeitet.tif"},
+                         Case{SaveFileType::Png, "bearbeitet.png"}}) {
+        Prompts.SaveName = Folder.Path(c.name);
+        Prompts.SaveType = c.type;
+        Document.SavePictureAs();
+        const QJsonObject tags = lmktest::ExiftoolTags(Folder.Path(c.name));
+        EXPECT_EQ(tags["EXIF:Make"].toString(), "Testkamera") << c.name;
+        EXPECT_EQ(tags["EXIF:DateTimeOriginal"].toString(), "2019:05:01 08:15:00") << c.name;
+        EXPECT_NEAR(tags["Composite:GPSLatitude"].toDouble(), 52.52, 1e-6) << c.name;
+        EXPECT_EQ(tags["EXIF:ImageDescription"].toString(), "Am Morgen") << c.name;
+        EXPECT_EQ(tags["EXIF:Orientation"].toInt(), 1) << c.name;
+        EXPECT_EQ(tags["EXIF:ExifImageWidth"].toInt(), 60) << c.name;
+        EXPECT_EQ(tags["EXIF:ExifImageHeight"].toInt(), 80) << c.name;
+        EXPECT_EQ(tags["EXIF:XResolution"].toInt(), 300) << c.name;
+    }
+    // Reopened, the saved photo stands as it was saved.
+    Document.OpenPictureFile(Folder.Path("bearbeitet.tif"), false);
+    EXPECT_EQ(Document.Current().Width(), 60);
+    EXPECT_EQ(RgbAt(Document.Current(), 5, 70), (std::array<int, 3>{10, 200, 30}));
+
+    // A scanned picture has no camera data to keep.
+    Document.ReplaceByScan(Solid(30, 20, 1, 2, 3));
+    EXPECT_EQ(Document.ExifData(), nullptr);
+    Prompts.SaveName = Folder.Path("scan.jpg");
+    Prompts.SaveType = SaveFileType::Jpeg;
+    Document.SavePictureAs();
+    const QJsonObject scan = lmktest::ExiftoolTags(Folder.Path("scan.jpg"));
+    ASSERT_EQ(scan["File:ImageWidth"].toInt(), 30);
+    for (const QString &key : scan.keys())
+        EXPECT_FALSE(key.startsWith("EXIF:") || key.startsWith("XMP:")) << key;
 }
 
 TEST_F(PhotoDocument, SaveQuestionYesThenCancelledDialogStillProceeds)

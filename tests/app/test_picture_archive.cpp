@@ -409,6 +409,36 @@ TEST_F(PictureArchive, RenewingReadsTheTilesFileAgain)
     EXPECT_EQ(ThumbColour(3), (Bgr{255, 0, 0}));
 }
 
+TEST_F(PictureArchive, ThumbnailsOfCameraPhotosStandUpright)
+{
+    // Stored lying on its side, red on the left and blue on the right; the camera's orientation
+    // 6 (turn clockwise) puts the red half on top.
+    Bitmap stored(400, 300, PixelFormat::pf24bit);
+    stored.Fill(0, 0, 255);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 200; ++x)
+            lmktest::Set(stored, x, y, {0, 0, 255 /* red */});
+    const QString path = Folder.Path("kamera.jpg");
+    EncodeJpegFile(stored, path, 95, 96);
+    lmktest::WriteExifTags({{path, {"-Orientation#=6"}}});
+
+    const auto expectUpright = [&](const char *step) {
+        const Bitmap &thumbnail = *List().GetThumbItem(0)->ItemData.Bild();
+        EXPECT_EQ(thumbnail.Width(), 78) << step;
+        EXPECT_EQ(thumbnail.Height(), 105) << step;
+        const Bgr top = lmktest::At(thumbnail, 39, 10), bottom = lmktest::At(thumbnail, 39, 95);
+        EXPECT_GT(top.r, 200) << step;
+        EXPECT_LT(top.b, 50) << step;
+        EXPECT_GT(bottom.b, 200) << step;
+        EXPECT_LT(bottom.r, 50) << step;
+    };
+    Document.OpenPictureFile(path, true);
+    expectUpright("opened");
+    QTest::mouseClick(List().GetThumbItem(0), Qt::LeftButton, {}, QPoint(60, 60));
+    Archive->PM_ThumbRefreshClick();
+    expectUpright("renewed");
+}
+
 TEST_F(PictureArchive, OpensTheFolderOfTheCurrentTile)
 {
     TUrlRecorder recorder;

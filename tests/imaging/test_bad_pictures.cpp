@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged, cut-off, oversized, lying and unreadable picture files: every decoder refuses them
 // with a PictureFileError that names the file, prints nothing and writes nothing.
+#include "imaging/PhotoFile.h"
 #include "imaging/PictureFiles.h"
 #include "tests/support/DamagedJpeg.h"
 #include "tests/support/IccProfiles.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -376,6 +379,86 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     }
     EXPECT_EQ(errors.Finish(), QByteArray());
     EXPECT_EQ(QDir(folder.Root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+namespace {
+
+// A JPEG with `segment` (marker APP1, content) inserted after its start marker.
+QByteArray JpegWithApp1(const QByteArray &jpeg, const QByteArray &content)
+{
+    QByteArray segment("\xFF\xE1", 2);
+    const quint16 length = qToBigEndian(quint16(content.size() + 2));
+    segment.append(reinterpret_cast<const char *>(&length), 2).append(content);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// An EXIF block in Intel byte order whose first directory holds `entries` 12-byte entries
+// (tag, type, count, value) and points on to `next`.
+QByteArray ExifBlock(const QList<std::array<quint32, 4>> &entries, quint32 next, quint16 claimedCount = 0)
+{
+    QByteArray block("Exif\0\0II*\0\x08\0\0\0", 14);
+    const auto put16 = [&](quint32 v) { block.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto put32 = [&](quint32 v) { put16(v & 0xFFFF); put16(v >> 16); };
+    put16(claimedCount ? claimedCount : quint16(entries.size()));
+    for (const auto &[tag, type, count, value] : entries) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        put32(value);
+    }
+    put32(next);
+    return block;
+}
+
+constexpr quint32 kShort = 3, kAscii = 2;
+constexpr quint32 kOrientation = 274, kMake = 271;
+
+}  // namespace
+
+// Damaged metadata costs the photo nothing but the damaged part: the picture opens in its stored
+// order, saving it works or fails with a message, and nothing is printed.
+TEST(BadPictures, DamagedMetadataIsLeftOutQuietly)
+{
+    TempFolder scratch;
+    const Samples samples = MakeSamples(scratch);
+    struct Case {
+        const char *Name;
+        QByteArray Content;
+    };
+    const Case cases[] = {
+        // The directory (the camera's name "Kam") points back to itself.
+        {"schleife.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kMake, kAscii, 4, 0x006D614B}}, 8))},
+        // It claims 65535 entries in a block of one.
+        {"zu-viele.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 6}}, 0, 0xFFFF))},
+        // The orientation as a text, and a text far beyond the block.
+        {"falsche-art.jpg",
+         JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kAscii, 2, 6}, {kMake, kAscii, 0x7FFFFFFF, 4000}}, 0))},
+        // Cut inside the directory's first entry.
+        {"kurz.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 6}}, 0).left(14 + 2 + 5))},
+        {"orientierung-0.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 0}}, 0))},
+        {"orientierung-9.jpg", JpegWithApp1(samples.Jpeg, ExifBlock({{kOrientation, kShort, 1, 9}}, 0))},
+        {"xmp-kaputt.jpg",
+         JpegWithApp1(samples.Jpeg, QByteArray("http://ns.adobe.com/xap/1.0/") + '\0' + "<x:xmpmeta><rdf:RDF><rdf:Descr")},
+    };
+    StderrCapture errors(scratch.Path("stderr.txt"));
+    const Bitmap stored = DecodeJpeg(samples.Jpeg);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        scratch.Write(c.Name, c.Content);
+        const TPhotoFile photo = ReadPhotoFile(scratch.Path(c.Name));
+        ASSERT_EQ(photo.Picture.Width(), stored.Width());
+        EXPECT_EQ(std::memcmp(photo.Picture.ScanLine(0), stored.ScanLine(0), std::size_t(stored.Width()) * 3), 0);
+        EXPECT_EQ(photo.Metadata.Orientation(), 1);
+        const QString saved = scratch.Path(QStringLiteral("gespeichert-%1").arg(c.Name));
+        EncodeJpegFile(photo.Picture, saved, 90, 300);
+        try {
+            photo.Metadata.WriteInto(saved, photo.Picture, 300);
+        } catch (const PictureFileError &) {
+            continue;  // the caller drops the file and says why
+        }
+        EXPECT_EQ(ReadPhotoFile(saved).Picture.Height(), stored.Height());
+    }
+    EXPECT_EQ(errors.Finish(), QByteArray());
 }
 
 TEST(BadPictures, MemoryDecodersRefuseDamagedBytes)

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <stdexcept>
 
@@ -63,8 +65,10 @@ QString PlainJpeg(const TempFolder &folder, const QString &name, int w, int h)
     return path;
 }
 
+}  // namespace
+
 // exiftool starts slowly; one run writes every file, each after its own "-execute".
-void WriteTags(const QList<std::pair<QString, QStringList>> &pathsAndTags)
+void WriteExifTags(const QList<std::pair<QString, QStringList>> &pathsAndTags)
 {
     QStringList arguments;
     for (const auto &[path, tags] : pathsAndTags) {
@@ -84,12 +88,17 @@ void WriteTags(const QList<std::pair<QString, QStringList>> &pathsAndTags)
         throw std::runtime_error("exiftool could not write the fixture's tags");
 }
 
-}  // namespace
+QJsonObject ExiftoolTags(const QString &path)
+{
+    const QString json = RunTool(QStringLiteral("exiftool"), {"-j", "-n", "-G", "-a", "-b", path});
+    const QJsonArray files = QJsonDocument::fromJson(json.toUtf8()).array();
+    return files.isEmpty() ? QJsonObject() : files.first().toObject();
+}
 
 QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w, int h)
 {
     const QString path = PlainJpeg(folder, name, w, h);
-    WriteTags({{path, exiftoolArguments}});
+    WriteExifTags({{path, exiftoolArguments}});
     return path;
 }
 
@@ -101,7 +110,7 @@ QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, Q
         paths << PlainJpeg(folder, name, 64, 48);
         pathsAndTags.append({paths.back(), tags});
     }
-    WriteTags(pathsAndTags);
+    WriteExifTags(pathsAndTags);
     return paths;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -38,6 +39,12 @@ QString RunTool(const QString &program, const QStringList &arguments, int *exitC
 // fails, so a fixture never silently lacks its tags.
 QString ExifJpeg(const TempFolder &folder, const QString &name, const QStringList &exiftoolArguments, int w = 64,
                  int h = 48);
+// Writes tags into existing files with one exiftool run: each pair is a file and its exiftool
+// arguments. Throws when exiftool fails.
+void WriteExifTags(const QList<std::pair<QString, QStringList>> &pathsAndTags);
+// Every tag exiftool reads from `path`, numbers as numbers, keyed "group:tag" (as "EXIF:Make",
+// "Composite:GPSLatitude"); empty when exiftool cannot read the file.
+QJsonObject ExiftoolTags(const QString &path);
 // Several such files of 64 × 48 pixels, written by one exiftool run: each pair is a file name
 // and its tags. Returns the paths in the same order.
 QStringList ExifJpegs(const TempFolder &folder, const QList<std::pair<QString, QStringList>> &files);
