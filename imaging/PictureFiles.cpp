@@ -18,6 +18,9 @@ Bitmap DecodeByExtension(const QString &fileName)
         return DecodeTiffFile(fileName);
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         return DecodeJpegFile(fileName);
+    if (extension == QLatin1String("heic") || extension == QLatin1String("heif") || extension == QLatin1String("hif") ||
+        extension == QLatin1String("avif"))
+        return DecodeHeifFile(fileName);
     return DecodeWithQtPlugins(fileName, TFormatChoice::ByExtension);
 }
 
