@@ -3,6 +3,7 @@
 // with a PictureFileError that names the file, prints nothing and writes nothing.
 #include "imaging/PictureFiles.h"
 #include "tests/support/DamagedJpeg.h"
+#include "tests/support/HeifBoxes.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif, Heic;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -51,8 +52,9 @@ Samples MakeSamples(const TempFolder &scratch)
     lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.gif")});
     lmktest::RunTool("cjpeg", {"-arithmetic", "-outfile", scratch.Path("a.jpg"), scratch.Path("s.bmp")});
     lmktest::RunTool("convert", {scratch.Path("s.png"), "-monochrome", "-compress", "Group4", scratch.Path("g4.tif")});
+    lmktest::RunTool("heif-enc", {scratch.Path("s.png"), "-o", scratch.Path("s.heic")});
     return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
-            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif")};
+            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif"), scratch.Read("s.heic")};
 }
 
 // A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
@@ -178,6 +180,15 @@ QByteArray GifClaiming(QByteArray gif, std::uint32_t side)
 
 QByteArray GifOfHugeSize(QByteArray gif) { return GifClaiming(std::move(gif), 0xFFFF); }
 
+// The primary item points to an item the file does not have.
+QByteArray HeicWithoutItsPicture(const QByteArray &heic) { return lmktest::HeifWithPrimaryItem(heic, 0x7F7F); }
+
+// The compressed pixels cut off after a few bytes, the item locations unchanged.
+QByteArray HeicWithPixelsCutShort(const QByteArray &heic)
+{
+    return heic.left(lmktest::FindHeifBox(heic, {"mdat"}).ChildrenAt() + 16);
+}
+
 // Small files of every format claiming kClaimedSide x kClaimedSide pixels: cut right after a
 // header, or whole but with far too little data. Each must be refused before its picture is
 // decoded into memory.
@@ -281,15 +292,25 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
         {"schmal.bmp", Make::Bytes, [](const Samples &s) { return BmpWithSize(s.Bmp, 0, 30); }, false, "0 × 30"},
         {"riesig.gif", Make::Bytes, [](const Samples &s) { return GifOfHugeSize(s.Gif); }, false},
         {"halb.gif", Make::Bytes, [](const Samples &s) { return s.Gif.left(20); }, false},
+        {"halb.heic", Make::Bytes, [](const Samples &s) { return Half(s.Heic); }, false, "HEIF"},
+        {"pixel-fehlen.heic", Make::Bytes, [](const Samples &s) { return HeicWithPixelsCutShort(s.Heic); }, false, "HEIF"},
+        {"ohne-bild.heic", Make::Bytes, [](const Samples &s) { return HeicWithoutItsPicture(s.Heic); }, false,
+         "non-existing"},
+        // Beyond the program's limit: refused from the size property alone, before decoding.
+        {"riesig.heic", Make::Bytes, [](const Samples &s) { return lmktest::HeifClaiming(s.Heic, 30000, 30000); },
+         false, "30000 × 30000"},
         {"leer.jpg", Make::Bytes, none, false, "leer"},
         {"leer.png", Make::Bytes, none, false, "leer"},
         {"leer.tif", Make::Bytes, none, false, "leer"},
         {"leer.bmp", Make::Bytes, none, false, "leer"},
         {"leer.gif", Make::Bytes, none, false, "leer"},
+        {"leer.heic", Make::Bytes, none, false, "leer"},
         {"png-inhalt.jpg", Make::Bytes, [](const Samples &s) { return s.Png; }, true, "Not a JPEG"},
         {"jpeg-inhalt.png", Make::Bytes, [](const Samples &s) { return s.Jpeg; }, true, "Keine PNG-Datei"},
         {"bmp-inhalt.tif", Make::Bytes, [](const Samples &s) { return s.Bmp; }, true},
         {"tiff-inhalt.bmp", Make::Bytes, [](const Samples &s) { return s.Tiff; }, true, "Keine BMP-Datei"},
+        {"png-inhalt.heic", Make::Bytes, [](const Samples &s) { return s.Png; }, true, "HEIF"},
+        {"heic-inhalt.jpg", Make::Bytes, [](const Samples &s) { return s.Heic; }, true, "Not a JPEG"},
         {"text.xyz", Make::Bytes, [](const Samples &) { return QByteArray("Hallo, kein Bild"); }, false},
         {"text.gif", Make::Bytes, [](const Samples &) { return QByteArray("Hallo, kein Bild"); }, false},
         {"ordner.jpg", Make::Folder, none, false, "Ordner"},
@@ -300,13 +321,15 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     std::vector<Case> allCases(std::begin(cases), std::end(cases));
     for (const HugeClaim &claim : kHugeClaims)
         allCases.push_back({claim.Name, Make::Bytes, claim.Content, false, claim.Reason});
-    const Decoder allDecoders[] = {DecodeJpegFile, DecodePngFile, DecodeTiffFile, DecodeBmpFile, DecodeByExtension};
+    const Decoder allDecoders[] = {DecodeJpegFile, DecodePngFile, DecodeTiffFile, DecodeBmpFile, DecodeHeifFile,
+                                   DecodeByExtension};
 
     TempFolder scratch;
     const Samples samples = MakeSamples(scratch);
     ASSERT_FALSE(samples.Gif.isEmpty());
     ASSERT_FALSE(samples.ArithmeticJpeg.isEmpty());
     ASSERT_FALSE(samples.FaxTiff.isEmpty());
+    ASSERT_FALSE(samples.Heic.isEmpty());
     TempFolder folder;
     for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);
@@ -358,6 +381,9 @@ TEST(BadPictures, MemoryDecodersRefuseDamagedBytes)
     for (const QByteArray &bytes : {Half(samples.Bmp), BmpWithSize(samples.Bmp, 100000, 100000), QByteArray(),
                                     samples.Jpeg, samples.Bmp.left(20)})
         EXPECT_THROW(DecodeBmp(bytes), PictureFileError);
+    for (const QByteArray &bytes : {Half(samples.Heic), HeicWithoutItsPicture(samples.Heic),
+                                    lmktest::HeifClaiming(samples.Heic, 30000, 30000), QByteArray(), samples.Png})
+        EXPECT_THROW(DecodeHeif(bytes), PictureFileError);
 }
 
 // The pictures these small files claim would take 732 MiB each in 24 bits; the readers refuse
