@@ -54,6 +54,8 @@ int DecodingThreads() { return int(std::max(1u, std::thread::hardware_concurrenc
 
 constexpr int kOpaque = 255;
 
+constexpr char kAv1Decoder[] = "aom";
+
 // Interleaved R, G, B (and alpha) rows of libheif to B, G, R rows, composed onto white:
 // unassociated alpha weights the colour, premultiplied alpha already has and only adds the
 // white that shows through.
@@ -111,6 +113,11 @@ Bitmap DecodeHeif(const QByteArray &data)
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
     THeifOptions options(Allocated(heif_decoding_options_alloc()));
     options->convert_hdr_to_8bit = 1;  // 10- and 12-bit pictures come out in 8 bits as well
+    // AV1 through libaom rather than dav1d: on damaged data, dav1d writes its complaints to the
+    // standard error and loses a buffer when a picture item has no data, where libaom reports
+    // the same errors quietly. HEVC files keep their one decoder: the choice applies only among
+    // the decoders of the file's own format.
+    options->decoder_id = kAv1Decoder;
     heif_image *decoded = nullptr;
     CheckHeif(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
                                 hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,

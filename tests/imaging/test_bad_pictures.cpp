@@ -40,7 +40,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif, Heic;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, Bmp, Gif, Heic, Avif;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -53,8 +53,10 @@ Samples MakeSamples(const TempFolder &scratch)
     lmktest::RunTool("cjpeg", {"-arithmetic", "-outfile", scratch.Path("a.jpg"), scratch.Path("s.bmp")});
     lmktest::RunTool("convert", {scratch.Path("s.png"), "-monochrome", "-compress", "Group4", scratch.Path("g4.tif")});
     lmktest::RunTool("heif-enc", {scratch.Path("s.png"), "-o", scratch.Path("s.heic")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.avif")});
     return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
-            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif"), scratch.Read("s.heic")};
+            scratch.Read("g4.tif"), EncodeBmp(picture, 300), scratch.Read("s.gif"), scratch.Read("s.heic"),
+            scratch.Read("s.avif")};
 }
 
 // A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
@@ -294,6 +296,11 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
         {"halb.gif", Make::Bytes, [](const Samples &s) { return s.Gif.left(20); }, false},
         {"halb.heic", Make::Bytes, [](const Samples &s) { return Half(s.Heic); }, false, "HEIF"},
         {"pixel-fehlen.heic", Make::Bytes, [](const Samples &s) { return HeicWithPixelsCutShort(s.Heic); }, false, "HEIF"},
+        // Found by fuzzing: AV1 decoders complained on the standard error and lost a buffer.
+        {"ohne-daten.avif", Make::Bytes, [](const Samples &s) { return lmktest::HeifWithoutItemData(s.Avif); }, false,
+         "HEIF"},
+        {"ohne-daten.heic", Make::Bytes, [](const Samples &s) { return lmktest::HeifWithoutItemData(s.Heic); }, false,
+         "HEIF"},
         {"ohne-bild.heic", Make::Bytes, [](const Samples &s) { return HeicWithoutItsPicture(s.Heic); }, false,
          "non-existing"},
         // Beyond the program's limit: refused from the size property alone, before decoding.
@@ -330,6 +337,7 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     ASSERT_FALSE(samples.ArithmeticJpeg.isEmpty());
     ASSERT_FALSE(samples.FaxTiff.isEmpty());
     ASSERT_FALSE(samples.Heic.isEmpty());
+    ASSERT_FALSE(samples.Avif.isEmpty());
     TempFolder folder;
     for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lmktest {
 
@@ -101,9 +102,17 @@ inline QByteArray HeifClaiming(QByteArray file, std::uint32_t width, std::uint32
     return file;
 }
 
-// Adds `shift` to every file offset of the item locations ("iloc") at or beyond `from`: the data
-// of items stored in the file itself, which moves when boxes before it grow.
-inline void ShiftHeifItemOffsets(QByteArray &file, qsizetype from, qsizetype shift)
+// Where the item location box ("iloc") keeps one item's data: the fields' offsets in the file.
+struct HeifItemLocation {
+    int ConstructionMethod = 0;  // 0: file offsets, 1: offsets into the "idat" box
+    qsizetype BaseOffsetAt = -1;  // -1: no base offset field
+    int BaseOffsetSize = 0;
+    qsizetype ExtentCountAt = -1;
+    std::vector<qsizetype> ExtentOffsetsAt;
+    int OffsetSize = 0;
+};
+
+inline std::vector<HeifItemLocation> HeifItemLocations(const QByteArray &file)
 {
     const HeifBox iloc = FindHeifBox(file, {"meta", "iloc"});
     qsizetype at = iloc.At + 8;
@@ -116,29 +125,60 @@ inline void ShiftHeifItemOffsets(QByteArray &file, qsizetype from, qsizetype shi
     const int countSize = version < 2 ? 2 : 4;
     const std::uint32_t items = HeifRead(file, at, countSize);
     at += countSize;
+    std::vector<HeifItemLocation> locations;
     for (std::uint32_t i = 0; i < items; ++i) {
+        HeifItemLocation location;
+        location.OffsetSize = offsetSize;
         at += countSize;  // item ID
-        int constructionMethod = 0;
         if (version >= 1) {
-            constructionMethod = int(HeifRead(file, at, 2) & 15);
+            location.ConstructionMethod = int(HeifRead(file, at, 2) & 15);
             at += 2;
         }
         at += 2;  // data reference index
-        const bool fileOffsets = constructionMethod == 0;
-        const std::uint32_t base = baseOffsetSize ? HeifRead(file, at, baseOffsetSize) : 0;
-        if (fileOffsets && baseOffsetSize && base >= from)
-            HeifWrite(file, at, base + shift, baseOffsetSize);
+        if (baseOffsetSize) {
+            location.BaseOffsetAt = at;
+            location.BaseOffsetSize = baseOffsetSize;
+        }
         at += baseOffsetSize;
+        location.ExtentCountAt = at;
         const std::uint32_t extents = HeifRead(file, at, 2);
         at += 2;
         for (std::uint32_t e = 0; e < extents; ++e) {
             at += indexSize;
-            const std::uint32_t offset = HeifRead(file, at, offsetSize);
-            if (fileOffsets && !baseOffsetSize && offset >= from)
-                HeifWrite(file, at, offset + shift, offsetSize);
+            location.ExtentOffsetsAt.push_back(at);
             at += offsetSize + lengthSize;
         }
+        locations.push_back(location);
     }
+    return locations;
+}
+
+// Adds `shift` to every file offset of the item locations at or beyond `from`: the data of
+// items stored in the file itself, which moves when boxes before it grow.
+inline void ShiftHeifItemOffsets(QByteArray &file, qsizetype from, qsizetype shift)
+{
+    const auto shifted = [&](qsizetype at, int size) {
+        const std::uint32_t offset = HeifRead(file, at, size);
+        if (offset >= from)
+            HeifWrite(file, at, offset + shift, size);
+    };
+    for (const HeifItemLocation &item : HeifItemLocations(file)) {
+        if (item.ConstructionMethod != 0)
+            continue;
+        if (item.BaseOffsetAt >= 0 && HeifRead(file, item.BaseOffsetAt, item.BaseOffsetSize) != 0)
+            shifted(item.BaseOffsetAt, item.BaseOffsetSize);
+        else
+            for (qsizetype at : item.ExtentOffsetsAt)
+                shifted(at, item.OffsetSize);
+    }
+}
+
+// Every item's data taken away: no item has a single extent.
+inline QByteArray HeifWithoutItemData(QByteArray file)
+{
+    for (const HeifItemLocation &item : HeifItemLocations(file))
+        HeifWrite(file, item.ExtentCountAt, 0, 2);
+    return file;
 }
 
 // `property` (a whole box) appended to the item properties and given to the primary item as an
