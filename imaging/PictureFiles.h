@@ -49,7 +49,9 @@ void EncodeBmpFile(const Bitmap &picture, const QString &fileName, int dpi);
 
 // HEIC/HEIF and AVIF through libheif: the file's primary picture, turned and mirrored as the
 // file's own transformations say; transparent areas composed onto white according to the
-// file's kind of alpha (plain or premultiplied). The result is 24 bits per pixel.
+// file's kind of alpha (plain or premultiplied). The result is 24 bits per pixel. The one
+// exception to the quiet failing above: libheif's HEVC decoder writes a line to the standard
+// error for some damaged HEIC files, and offers no way to stop it.
 Bitmap DecodeHeif(const QByteArray &data);
 Bitmap DecodeHeifFile(const QString &fileName);
 
