@@ -7,6 +7,7 @@
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -107,7 +108,16 @@ Bitmap DecodeHeif(const QByteArray &data)
     CheckHeif(heif_context_get_primary_image_handle(context.get(), &primary));
     const THeifHandle handle(primary);
     // The size after the file's rotation and cut, known before a single pixel is decoded.
-    CheckPictureSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    const int width = heif_image_handle_get_width(handle.get());
+    const int height = heif_image_handle_get_height(handle.get());
+    CheckPictureSize(width, height);
+    // A picture made of tiles (as phones store their photos) is decoded into a canvas of the size
+    // the tiles' own description gives, which a damaged file can make far larger than the picture
+    // it claims: no canvas may have a side longer than the picture's longest side before its
+    // rotation and cut.
+    const int longestSide = std::max({width, height, heif_image_handle_get_ispe_width(handle.get()),
+                                      heif_image_handle_get_ispe_height(handle.get())});
+    heif_context_set_maximum_image_size_limit(context.get(), longestSide + 1);
 
     const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
@@ -123,13 +133,13 @@ Bitmap DecodeHeif(const QByteArray &data)
                                 hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                 options.get()));
     const THeifImage image(decoded);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    CheckPictureSize(width, height);
+    const int decodedWidth = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int decodedHeight = heif_image_get_height(image.get(), heif_channel_interleaved);
+    CheckPictureSize(decodedWidth, decodedHeight);
     constexpr int kBitsPerChannel = 8;
     if (heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != kBitsPerChannel)
         ThrowPictureError(QStringLiteral("Nicht unterstützte HEIF-Pixelart"));
-    Bitmap picture(width, height, PixelFormat::pf24bit);
+    Bitmap picture(decodedWidth, decodedHeight, PixelFormat::pf24bit);
     CopyRows(image.get(), picture, hasAlpha, premultiplied);
     return picture;
 }

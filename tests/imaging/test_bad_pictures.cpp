@@ -217,6 +217,9 @@ const HugeClaim kHugeClaims[] = {
     {"fax-16000.tif", [](const Samples &s) { return TiffClaiming(s.FaxTiff, kClaimedSide); }, "unvollständig"},
     {"16000.bmp", [](const Samples &s) { return BmpWithSize(s.Bmp, kClaimedSide, kClaimedSide); }, "unvollständig"},
     {"16000.gif", [](const Samples &s) { return GifClaiming(s.Gif, kClaimedSide); }, ""},
+    // The tiles' canvas claims the size, the picture itself keeps its own.
+    {"kachel-16000.heic", [](const Samples &s) { return lmktest::HeifGridClaiming(s.Heic, kClaimedSide, kClaimedSide); },
+     "Security limit"},
 };
 
 // Everything the process writes to its standard error while the object lives.

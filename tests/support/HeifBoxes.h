@@ -102,6 +102,18 @@ inline QByteArray HeifClaiming(QByteArray file, std::uint32_t width, std::uint32
     return file;
 }
 
+// The tiled picture's canvas ("grid" data, the first bytes of the "idat" box in the files of
+// libheif's encoder) says width × height.
+inline QByteArray HeifGridClaiming(QByteArray file, std::uint32_t width, std::uint32_t height)
+{
+    const qsizetype grid = FindHeifBox(file, {"meta", "idat"}).ChildrenAt();
+    constexpr qsizetype kSizesAt = 4;  // behind version, flags, rows and columns
+    const int fieldSize = (HeifRead(file, grid + 1, 1) & 1) ? 4 : 2;
+    HeifWrite(file, grid + kSizesAt, width, fieldSize);
+    HeifWrite(file, grid + kSizesAt + fieldSize, height, fieldSize);
+    return file;
+}
+
 // Where the item location box ("iloc") keeps one item's data: the fields' offsets in the file.
 struct HeifItemLocation {
     int ConstructionMethod = 0;  // 0: file offsets, 1: offsets into the "idat" box
