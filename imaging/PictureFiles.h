@@ -54,6 +54,8 @@ void EncodeBmpFile(const Bitmap &picture, const QString &fileName, int dpi);
 // error for some damaged HEIC files, and offers no way to stop it.
 Bitmap DecodeHeif(const QByteArray &data);
 Bitmap DecodeHeifFile(const QString &fileName);
+// True for the names DecodeByExtension reads through libheif: .heic, .heif, .hif, .avif.
+bool IsHeifFileName(const QString &fileName);
 
 // The general picture loader, choosing the decoder by the file's extension: .bmp our BMP
 // reader, .png libpng, .tif/.tiff libtiff, .jpg/.jpeg libjpeg, .heic/.heif/.hif/.avif libheif,
