@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed files of the fuzz targets in fuzz/corpus/<target>/: small pictures of every
-# kind each reader takes (pixel depths, colour kinds, compressions, interlacing), written by
-# Pillow, libjpeg-turbo's cjpeg, libheif's heif-enc and ImageMagick, so that fuzzing starts from inputs that reach deep into
-# the readers. Small sizes keep every run fast. Run it again after changing it and commit the
-# result:  /usr/bin/python3 fuzz/make_corpus.py
+# kind each reader takes (pixel depths, colour kinds, compressions, interlacing, embedded colour
+# profiles), written by Pillow, libjpeg-turbo's cjpeg, libheif's heif-enc and ImageMagick, so
+# that fuzzing starts from inputs that reach deep into the readers. Small sizes keep every run
+# fast. Run it again after changing it and commit the result:  /usr/bin/python3 fuzz/make_corpus.py
 import io
 import os
 import random
@@ -45,6 +45,62 @@ def write(target, name, data):
         f.write(data)
 
 
+def s15(value):
+    return struct.pack(">i", round(value * 65536))
+
+
+def icc_profile(device_class, space, pcs, tags):
+    """A version 2 ICC profile of the given tags (signature, data), each tag's data 4-byte aligned."""
+    table = b""
+    data = b""
+    offset = 128 + 4 + 12 * len(tags)
+    for signature, body in tags:
+        table += struct.pack(">4sII", signature, offset + len(data), len(body))
+        data += body + b"\0" * (-len(body) % 4)
+    size = offset + len(data)
+    header = (struct.pack(">I4sI4s4s4s", size, b"lcms", 0x02100000, device_class, space, pcs) + bytes(12) + b"acsp"
+              + bytes(24) + struct.pack(">I", 0) + s15(0.9642) + s15(1.0) + s15(0.8249) + bytes(48))
+    return header + struct.pack(">I", len(tags)) + table + data
+
+
+def xyz_tag(x, y, z):
+    return b"XYZ " + bytes(4) + s15(x) + s15(y) + s15(z)
+
+
+def gamma_tag(gamma):
+    return b"curv" + bytes(4) + struct.pack(">IH", 1, round(gamma * 256))
+
+
+def adobe_like_profile():
+    """A matrix/TRC display profile with the Adobe RGB (1998) colorants, adapted to D50, and gamma 563/256."""
+    curve = gamma_tag(563 / 256)
+    return icc_profile(b"mntr", b"RGB ", b"XYZ ", [
+        (b"wtpt", xyz_tag(0.9642, 1.0, 0.8249)),
+        (b"rXYZ", xyz_tag(0.6097, 0.3111, 0.0195)),
+        (b"gXYZ", xyz_tag(0.2053, 0.6257, 0.0609)),
+        (b"bXYZ", xyz_tag(0.1492, 0.0632, 0.7446)),
+        (b"rTRC", curve), (b"gTRC", curve), (b"bTRC", curve)])
+
+
+def grey_profile():
+    return icc_profile(b"mntr", b"GRAY", b"XYZ ", [(b"wtpt", xyz_tag(0.9642, 1.0, 0.8249)), (b"kTRC", gamma_tag(1.8))])
+
+
+def cmyk_profile():
+    """A printer profile of CMYK to Lab through an 8-bit table with two grid points per ink."""
+    identity = bytes(range(256))
+    grid = b""
+    for c in (0, 1):
+        for m in (0, 1):
+            for y in (0, 1):
+                for k in (0, 1):
+                    lightness = (1 - k) * (1 - 0.25 * (c + m + y))
+                    grid += bytes((round(255 * lightness), 128 - 40 * c + 50 * m, 128 + 30 * m - 60 * c + 70 * y - 20 * y))
+    matrix = b"".join(s15(1.0 if row == column else 0.0) for row in range(3) for column in range(3))
+    lut = b"mft1" + bytes(4) + bytes((4, 3, 2, 0)) + matrix + identity * 4 + grid + identity * 3
+    return icc_profile(b"prtr", b"CMYK", b"Lab ", [(b"wtpt", xyz_tag(0.9642, 1.0, 0.8249)), (b"A2B0", lut)])
+
+
 def jpeg_seeds():
     rgb = noise("RGB")
     write("fuzz_jpeg", "baseline.jpg", encoded(rgb, "JPEG", quality=75))
@@ -52,6 +108,9 @@ def jpeg_seeds():
     write("fuzz_jpeg", "grey.jpg", encoded(noise("L"), "JPEG", quality=75))
     write("fuzz_jpeg", "cmyk.jpg", encoded(noise("CMYK"), "JPEG", quality=75))
     write("fuzz_jpeg", "444.jpg", encoded(rgb, "JPEG", quality=90, subsampling=0))
+    write("fuzz_jpeg", "adobe-rgb-profile.jpg", encoded(rgb, "JPEG", quality=75, icc_profile=adobe_like_profile()))
+    write("fuzz_jpeg", "grey-profile.jpg", encoded(noise("L"), "JPEG", quality=75, icc_profile=grey_profile()))
+    write("fuzz_jpeg", "cmyk-profile.jpg", encoded(noise("CMYK"), "JPEG", quality=75, icc_profile=cmyk_profile()))
     # Arithmetic coding and restart markers, which Pillow does not write.
     ppm = encoded(rgb, "PPM")
     for name, options in (("arithmetic.jpg", ["-arithmetic"]), ("restart.jpg", ["-restart", "1"])):
@@ -67,6 +126,8 @@ def png_seeds():
     write("fuzz_png", "bilevel.png", encoded(noise("1"), "PNG"))
     write("fuzz_png", "palette-transparent.png", encoded(noise("P"), "PNG", transparency=3))
     write("fuzz_png", "interlaced.png", encoded(noise("RGB"), "PNG", interlace=1))
+    write("fuzz_png", "adobe-rgb-profile.png", encoded(noise("RGB"), "PNG", icc_profile=adobe_like_profile()))
+    write("fuzz_png", "grey-profile.png", encoded(noise("L"), "PNG", icc_profile=grey_profile()))
 
 
 def tiff_seeds():
@@ -77,6 +138,8 @@ def tiff_seeds():
     write("fuzz_tiff", "grey.tif", encoded(noise("L"), "TIFF"))
     write("fuzz_tiff", "bilevel-g4.tif", encoded(noise("1"), "TIFF", compression="group4"))
     write("fuzz_tiff", "palette.tif", encoded(noise("P"), "TIFF"))
+    write("fuzz_tiff", "adobe-rgb-profile.tif", encoded(rgb, "TIFF", icc_profile=adobe_like_profile()))
+    write("fuzz_tiff", "grey-profile.tif", encoded(noise("L"), "TIFF", icc_profile=grey_profile()))
 
 
 def bmp_with_bit_masks():

@@ -3,11 +3,14 @@
 // prints the message and ends the process; ours throws PictureFileError instead. The exception
 // passes through libjpeg's own frames (the library is built with unwind tables), exactly where
 // the longjmp of its documentation would go, and the state is only destroyed afterwards.
+#include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
 #include <algorithm>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -16,6 +19,9 @@
 namespace lmk {
 
 namespace {
+
+// ICC profiles travel in APP2 markers.
+constexpr int kIccMarker = JPEG_APP0 + 2;
 
 [[noreturn]] void ThrowJpegError(j_common_ptr info)
 {
@@ -162,8 +168,9 @@ void CheckDataCanHoldPicture(const jpeg_decompress_struct &info, qsizetype dataB
         ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
 }
 
-// libjpeg hands out RGB rows in our B, G, R order directly, so the rows are decoded in place.
-void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
+// libjpeg hands out RGB rows in our B, G, R order directly, so the rows are decoded in place;
+// each finished batch of rows is handed to the colour conversion.
+void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture, TConversionAlongside &conversion)
 {
     std::vector<JSAMPROW> rows(std::size_t(picture.Height()));
     for (int y = 0; y < picture.Height(); ++y)
@@ -172,34 +179,37 @@ void ReadBgrRows(jpeg_decompress_struct *info, Bitmap &picture)
         const JDIMENSION first = info->output_scanline;
         if (jpeg_read_scanlines(info, rows.data() + first, info->output_height - first) == 0)
             ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
+        conversion.RowsDecoded(int(info->output_scanline));
     }
 }
 
 // CMYK has no conversion inside libjpeg. The files written by the common layout programs carry
 // an Adobe marker and store the four inks inverted (255 = no ink); files without it store ink
 // amounts directly.
-void ReadCmykRows(jpeg_decompress_struct *info, Bitmap &picture)
+void ReadCmykRows(jpeg_decompress_struct *info, Bitmap &picture, const QByteArray &profile)
 {
-    const bool inverted = info->saw_Adobe_marker;
+    const TSrgbConversion conversion(info->saw_Adobe_marker ? TSampleLayout::Cmyk8Inverted : TSampleLayout::Cmyk8,
+                                     profile);
     std::vector<JSAMPLE> cmyk(std::size_t(picture.Width()) * 4);
     JSAMPROW row = cmyk.data();
     while (info->output_scanline < info->output_height) {
         const int y = int(info->output_scanline);
         if (jpeg_read_scanlines(info, &row, 1) == 0)
             ThrowPictureError(QStringLiteral("Die JPEG-Daten sind unvollständig"));
-        std::uint8_t *out = picture.ScanLine(y);
-        const JSAMPLE *in = cmyk.data();
-        for (int x = 0; x < picture.Width(); ++x, in += 4, out += 3) {
-            // Remaining light of each ink times the remaining light of black.
-            const int c = inverted ? in[0] : 255 - in[0];
-            const int m = inverted ? in[1] : 255 - in[1];
-            const int ye = inverted ? in[2] : 255 - in[2];
-            const int k = inverted ? in[3] : 255 - in[3];
-            out[0] = std::uint8_t((ye * k + 127) / 255);
-            out[1] = std::uint8_t((m * k + 127) / 255);
-            out[2] = std::uint8_t((c * k + 127) / 255);
-        }
+        conversion.ConvertRow(cmyk.data(), picture.ScanLine(y), picture.Width());
     }
+}
+
+// The ICC profile of the APP2 markers (split over several when it is large), or nothing when
+// the file has none or its pieces do not fit together.
+QByteArray EmbeddedProfile(jpeg_decompress_struct *info)
+{
+    JOCTET *bytes = nullptr;
+    unsigned int length = 0;
+    if (!jpeg_read_icc_profile(info, &bytes, &length))
+        return {};
+    const std::unique_ptr<JOCTET, decltype(&std::free)> owner(bytes, std::free);
+    return QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
 }
 
 }  // namespace
@@ -209,6 +219,8 @@ Bitmap DecodeJpeg(const QByteArray &data)
     TJpegDecompressor info;
     jpeg_mem_src(info.get(), reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
+    constexpr unsigned int kLongestMarker = 0xffff;
+    jpeg_save_markers(info.get(), kIccMarker, kLongestMarker);
     jpeg_read_header(info.get(), TRUE);
     CheckPictureSize(info->image_width, info->image_height);
     CheckDataCanHoldPicture(*info.get(), data.size());
@@ -219,12 +231,18 @@ Bitmap DecodeJpeg(const QByteArray &data)
     info->do_block_smoothing = FALSE;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;  // grey, RGB and YCbCr all give B, G, R
+    const QByteArray profile = EmbeddedProfile(info.get());
     jpeg_start_decompress(info.get());
     Bitmap picture(int(info->output_width), int(info->output_height), PixelFormat::pf24bit);
-    if (cmyk)
-        ReadCmykRows(info.get(), picture);
-    else
-        ReadBgrRows(info.get(), picture);
+    if (cmyk) {
+        ReadCmykRows(info.get(), picture, profile);
+    } else {
+        const TSrgbConversion conversion(
+            info->jpeg_color_space == JCS_GRAYSCALE ? TSampleLayout::GreyAsBgr8 : TSampleLayout::Bgr8, profile);
+        TConversionAlongside alongside(conversion, picture);
+        ReadBgrRows(info.get(), picture, alongside);
+        alongside.Finish();
+    }
     jpeg_finish_decompress(info.get());
     return picture;
 }

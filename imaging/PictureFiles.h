@@ -4,7 +4,8 @@
 // writer encodes in memory first, writes straight to the given name and, when the file cannot
 // be written, removes what it wrote and throws PictureFileError with the system's reason. The
 // messages of the file functions name the file. No library error ever ends the process or
-// prints anything.
+// prints anything. JPEG, PNG and TIFF pictures with an embedded ICC colour profile come out
+// converted to sRGB (imaging/ColorProfile.h); pictures without one keep their stored colours.
 #pragma once
 
 #include "imaging/Bitmap.h"

@@ -2,6 +2,7 @@
 // PNG through libpng. libpng's error callback must not return; ours throws PictureFileError,
 // which leaves libpng's frames the way its own longjmp would (the library is built with unwind
 // tables), and the structures are destroyed afterwards.
+#include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
@@ -125,6 +126,19 @@ void CheckDataCanHoldPicture(png_structp png, png_infop info, qsizetype dataByte
         ThrowPictureError(QStringLiteral("Die PNG-Daten sind unvollständig"));
 }
 
+// The profile of the iCCP chunk, or nothing. libpng has already dropped a chunk whose profile
+// does not fit the picture's colour type.
+QByteArray EmbeddedProfile(png_structp png, png_infop info)
+{
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (!png_get_iCCP(png, info, &name, &compression, &profile, &length))
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length));
+}
+
 }  // namespace
 
 Bitmap DecodePng(const QByteArray &data)
@@ -145,9 +159,11 @@ Bitmap DecodePng(const QByteArray &data)
     // Every PNG kind becomes 8-bit B, G, R, with alpha where the file has transparency.
     const int colourType = png_get_color_type(png, info);
     const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool grey = !(colourType & PNG_COLOR_MASK_COLOR);
+    const QByteArray profile = EmbeddedProfile(png, info);
     png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, tRNS to alpha
     png_set_scale_16(png);
-    if (!(colourType & PNG_COLOR_MASK_COLOR))
+    if (grey)
         png_set_gray_to_rgb(png);
     png_set_bgr(png);
     png_set_interlace_handling(png);
@@ -167,6 +183,7 @@ Bitmap DecodePng(const QByteArray &data)
         ComposeOntoWhite(picture);
         picture.SetFormat(PixelFormat::pf24bit);
     }
+    ConvertToSrgb(picture, profile, grey);
     return picture;
 }
 

@@ -2,6 +2,7 @@
 // TIFF through libtiff, reading from and writing to memory. libtiff reports problems through
 // handlers and then returns a failure code; our handlers keep the first error message for the
 // exception and print nothing.
+#include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
@@ -214,6 +215,26 @@ void CopyRgbaOntoWhite(const std::uint32_t *raster, Bitmap &picture)
     }
 }
 
+// The ICC profile of the file's first picture, or nothing.
+QByteArray EmbeddedProfile(TIFF *tif)
+{
+    std::uint32_t length = 0;
+    const void *profile = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_ICCPROFILE, &length, &profile) || !profile)
+        return {};
+    return QByteArray(static_cast<const char *>(profile), qsizetype(length));
+}
+
+// Grey pictures come out of libtiff's RGBA reader with B = G = R. Pictures that store white as 0
+// come out inverted, so their samples are no longer what a grey profile describes; as colour
+// pictures, a grey profile does not fit them and is ignored.
+bool StoresGrey(TIFF *tif)
+{
+    std::uint16_t photometric = PHOTOMETRIC_RGB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    return photometric == PHOTOMETRIC_MINISBLACK;
+}
+
 }  // namespace
 
 Bitmap DecodeTiff(const QByteArray &data)
@@ -237,6 +258,7 @@ Bitmap DecodeTiff(const QByteArray &data)
         ThrowPictureError(errors.Text("Die TIFF-Daten sind fehlerhaft"));
     Bitmap picture(int(width), int(height), PixelFormat::pf24bit);
     CopyRgbaOntoWhite(raster.get(), picture);
+    ConvertToSrgb(picture, EmbeddedProfile(tif.get()), StoresGrey(tif.get()));
     return picture;
 }
 

@@ -4,6 +4,8 @@
 #include "imaging/PictureFiles.h"
 #include "tests/support/DamagedJpeg.h"
 #include "tests/support/HeifBoxes.h"
+#include "tests/support/IccProfiles.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -412,4 +414,85 @@ TEST(BadPictures, SmallFilesClaimingHugePicturesAreRefusedBeforeTheirPictureIsFi
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, kMostResidentKiB);
+}
+
+namespace {
+
+// The profile's tag table damaged: every tag claims to lie far beyond the end.
+QByteArray ProfileWithTagsBeyondEnd(QByteArray profile)
+{
+    constexpr int kTagCountAt = 128, kTagTableAt = 132, kTagEntryBytes = 12, kTagOffsetInEntry = 4;
+    const int tags = std::uint8_t(profile[kTagCountAt + 3]);
+    for (int t = 0; t < tags; ++t)
+        PutBigEndian32(profile, kTagTableAt + t * kTagEntryBytes + kTagOffsetInEntry, 0x7f000000u);
+    return profile;
+}
+
+// A true header followed by noise instead of the tag table and tags.
+QByteArray ProfileHeaderThenNoise(const QByteArray &profile)
+{
+    constexpr int kHeaderBytes = 128;
+    QByteArray bytes = profile.left(kHeaderBytes);
+    std::uint32_t state = 99;
+    while (bytes.size() < profile.size()) {
+        state = state * 1103515245u + 12345u;
+        bytes.append(char(state >> 24));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Profiles that are damaged or describe other colours than the picture's (a CMYK or a grey
+// profile on a colour picture, a colour profile on a grey one) are ignored: the picture opens
+// with the pixels it has without a profile, quietly.
+TEST(BadPictures, DamagedOrUnfittingProfilesAreIgnored)
+{
+    const QByteArray adobe = lmktest::AdobeRgbProfile();
+    struct Case {
+        const char *Name;
+        QByteArray Profile;
+        bool OnGrey = false;
+    };
+    const Case cases[] = {
+        {"halbes-profil", Half(adobe)},
+        {"tags-hinter-dem-ende", ProfileWithTagsBeyondEnd(adobe)},
+        {"kopf-und-rauschen", ProfileHeaderThenNoise(adobe)},
+        {"cmyk-profil", lmktest::CmykPrinterProfile()},
+        {"grau-profil", lmktest::GreyGammaProfile(2.2)},
+        {"farbprofil-auf-grau", adobe, true},
+    };
+    TempFolder folder;
+    const Bitmap picture = Noise(40, 30);
+    EncodeJpegFile(picture, folder.Path("farbe.jpg"), 90, 300);
+    EncodePngFile(picture, folder.Path("farbe.png"), 300);
+    EncodeTiffFile(picture, folder.Path("farbe.tif"), 300);
+    for (const char *extension : {"jpg", "png", "tif"})
+        lmktest::RunTool("convert", {folder.Path(QStringLiteral("farbe.%1").arg(extension)), "-colorspace", "Gray",
+                                     folder.Path(QStringLiteral("grau.%1").arg(extension))});
+    // Each file gets the profile beside it, all in one exiftool run.
+    QStringList files;
+    for (const Case &c : cases)
+        for (const char *extension : {"jpg", "png", "tif"}) {
+            const QString name = QStringLiteral("%1.%2").arg(c.Name, extension);
+            folder.Write(name, folder.Read(QStringLiteral("%1.%2").arg(c.OnGrey ? "grau" : "farbe", extension)));
+            folder.Write(name + ".icc", c.Profile);
+            files << folder.Path(name);
+        }
+    int exitCode = -1;
+    lmktest::RunTool("exiftool", QStringList{"-q", "-q", "-overwrite_original", "-icc_profile<=%d%f.%e.icc"} + files,
+                     &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_EQ(lmktest::RunTool("exiftool", QStringList{"-s3", "-ICC_Profile"} + files).count("Binary data"),
+              files.size());
+
+    StderrCapture errors(folder.Path("stderr.txt"));
+    for (const Case &c : cases)
+        for (const char *extension : {"jpg", "png", "tif"}) {
+            const QString name = QStringLiteral("%1.%2").arg(c.Name, extension);
+            SCOPED_TRACE(name.toStdString());
+            const QString plain = folder.Path(QStringLiteral("%1.%2").arg(c.OnGrey ? "grau" : "farbe", extension));
+            EXPECT_TRUE(lmktest::SameBytes(DecodeByExtension(folder.Path(name)), DecodeByExtension(plain)));
+        }
+    EXPECT_EQ(errors.Finish(), QByteArray());
 }
