@@ -4,14 +4,17 @@
 // transparent areas composed onto white according to the file's kind of alpha. The EXIF
 // orientation of such a file is not applied: the container's transformations are what every
 // viewer shows. libheif's own limits on sizes and item counts stay in force.
+#include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 
+#include <lcms2.h>
 #include <libheif/heif.h>
 
 namespace lmk {
@@ -95,6 +98,104 @@ void CopyRows(const heif_image *image, Bitmap &picture, bool hasAlpha, bool prem
     }
 }
 
+struct THeifNclxFree {
+    void operator()(heif_color_profile_nclx *nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+struct TToneCurveFree {
+    void operator()(cmsToneCurve *curve) const { cmsFreeToneCurve(curve); }
+};
+struct TLcmsProfileClose {
+    void operator()(void *profile) const { cmsCloseProfile(profile); }
+};
+using TToneCurve = std::unique_ptr<cmsToneCurve, TToneCurveFree>;
+
+// The transfer curve of an nclx description as LittleCMS models it, or none for curves it
+// cannot (HDR curves, logarithmic ones).
+TToneCurve TransferCurve(heif_transfer_characteristics transfer)
+{
+    // Parametric curve 4: y = (a x + b)^g from x = d on, y = c x below.
+    constexpr int kParametricWithLinearPart = 4;
+    static constexpr cmsFloat64Number kSrgbCurve[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    static constexpr cmsFloat64Number kVideoCurve[] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+    constexpr double kGammaSystemM = 2.2, kGammaSystemBG = 2.8, kLinear = 1.0;
+    switch (transfer) {
+    case heif_transfer_characteristic_IEC_61966_2_1:
+        return TToneCurve(cmsBuildParametricToneCurve(nullptr, kParametricWithLinearPart, kSrgbCurve));
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+        return TToneCurve(cmsBuildParametricToneCurve(nullptr, kParametricWithLinearPart, kVideoCurve));
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+        return TToneCurve(cmsBuildGamma(nullptr, kGammaSystemM));
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+        return TToneCurve(cmsBuildGamma(nullptr, kGammaSystemBG));
+    case heif_transfer_characteristic_linear:
+        return TToneCurve(cmsBuildGamma(nullptr, kLinear));
+    default:
+        return nullptr;
+    }
+}
+
+// The ICC profile of an nclx colour description whose primaries are not sRGB's (Display P3 of
+// phones, BT.2020 ...): built by LittleCMS from the primaries, the white point and the transfer
+// curve. Empty for sRGB's primaries, unspecified ones and curves LittleCMS cannot model: those
+// pictures are taken as sRGB, as every viewer takes them.
+QByteArray NclxProfile(const heif_color_profile_nclx &nclx)
+{
+    if (nclx.color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+        nclx.color_primaries == heif_color_primaries_unspecified)
+        return {};
+    const TToneCurve curve = TransferCurve(nclx.transfer_characteristics);
+    if (!curve)
+        return {};
+    const cmsCIExyY white{nclx.color_primary_white_x, nclx.color_primary_white_y, 1.0};
+    const cmsCIExyYTRIPLE primaries{{nclx.color_primary_red_x, nclx.color_primary_red_y, 1.0},
+                                    {nclx.color_primary_green_x, nclx.color_primary_green_y, 1.0},
+                                    {nclx.color_primary_blue_x, nclx.color_primary_blue_y, 1.0}};
+    cmsToneCurve *curves[3] = {curve.get(), curve.get(), curve.get()};
+    const std::unique_ptr<void, TLcmsProfileClose> profile(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsUInt32Number size = 0;
+    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
+        return {};
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size))
+        return {};
+    return bytes;
+}
+
+// The colour profile of the picture: its embedded ICC profile, else the one its nclx
+// description stands for; empty for sRGB pictures and for profiles libheif cannot give.
+QByteArray PictureProfile(const heif_image_handle *handle)
+{
+    const std::size_t iccBytes = heif_image_handle_get_raw_color_profile_size(handle);
+    if (iccBytes > 0 && iccBytes <= std::size_t(std::numeric_limits<int>::max())) {
+        QByteArray icc(qsizetype(iccBytes), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok)
+            return icc;
+    }
+    heif_color_profile_nclx *description = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &description).code != heif_error_Ok)
+        return {};
+    const std::unique_ptr<heif_color_profile_nclx, THeifNclxFree> nclx(description);
+    return NclxProfile(*nclx);
+}
+
+// Whether the picture is grey, which decides which profiles fit it (a grey profile only a grey
+// picture, a colour profile only a colour one): libheif gives a grey picture's pixels with
+// blue = green = red. A colour picture that holds nothing but greys counts as grey as well;
+// its colour profile would change its greys by no more than the two curves differ.
+bool AllGrey(const Bitmap &picture)
+{
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t *p = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x, p += 3)
+            if (p[0] != p[1] || p[1] != p[2])
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Bitmap DecodeHeif(const QByteArray &data)
@@ -113,11 +214,13 @@ Bitmap DecodeHeif(const QByteArray &data)
     CheckPictureSize(width, height);
     // A picture made of tiles (as phones store their photos) is decoded into a canvas of the size
     // the tiles' own description gives, which a damaged file can make far larger than the picture
-    // it claims: no canvas may have a side longer than the picture's longest side before its
-    // rotation and cut.
+    // it claims: no canvas, and no coded picture, may have a side longer than the picture's
+    // longest side before its rotation and cut, plus the largest block in which the codecs code
+    // a picture (HEVC pads its pictures to whole blocks of up to 64 pixels, AV1 to 128).
+    constexpr int kLargestCodingBlock = 128;
     const int longestSide = std::max({width, height, heif_image_handle_get_ispe_width(handle.get()),
                                       heif_image_handle_get_ispe_height(handle.get())});
-    heif_context_set_maximum_image_size_limit(context.get(), longestSide + 1);
+    heif_context_set_maximum_image_size_limit(context.get(), longestSide + kLargestCodingBlock);
 
     const bool hasAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
@@ -141,6 +244,9 @@ Bitmap DecodeHeif(const QByteArray &data)
         ThrowPictureError(QStringLiteral("Nicht unterstützte HEIF-Pixelart"));
     Bitmap picture(decodedWidth, decodedHeight, PixelFormat::pf24bit);
     CopyRows(image.get(), picture, hasAlpha, premultiplied);
+    const QByteArray profile = PictureProfile(handle.get());
+    if (!profile.isEmpty())
+        ConvertToSrgb(picture, profile, AllGrey(picture));
     return picture;
 }
 

@@ -470,6 +470,9 @@ TEST(BadPictures, DamagedOrUnfittingProfilesAreIgnored)
     for (const char *extension : {"jpg", "png", "tif"})
         lmktest::RunTool("convert", {folder.Path(QStringLiteral("farbe.%1").arg(extension)), "-colorspace", "Gray",
                                      folder.Path(QStringLiteral("grau.%1").arg(extension))});
+    for (const char *kind : {"farbe", "grau"})
+        lmktest::RunTool("heif-enc", {"-L", folder.Path(QStringLiteral("%1.png").arg(kind)), "-o",
+                                      folder.Path(QStringLiteral("%1.heic").arg(kind))});
     // Each file gets the profile beside it, all in one exiftool run.
     QStringList files;
     for (const Case &c : cases)
@@ -485,10 +488,15 @@ TEST(BadPictures, DamagedOrUnfittingProfilesAreIgnored)
     ASSERT_EQ(exitCode, 0);
     EXPECT_EQ(lmktest::RunTool("exiftool", QStringList{"-s3", "-ICC_Profile"} + files).count("Binary data"),
               files.size());
+    // HEIC files get theirs as a colour property of the picture.
+    for (const Case &c : cases)
+        folder.Write(QStringLiteral("%1.heic").arg(c.Name),
+                     lmktest::HeifWithProperty(folder.Read(QStringLiteral("%1.heic").arg(c.OnGrey ? "grau" : "farbe")),
+                                               lmktest::HeifBoxOf("colr", "prof" + c.Profile)));
 
     StderrCapture errors(folder.Path("stderr.txt"));
     for (const Case &c : cases)
-        for (const char *extension : {"jpg", "png", "tif"}) {
+        for (const char *extension : {"jpg", "png", "tif", "heic"}) {
             const QString name = QStringLiteral("%1.%2").arg(c.Name, extension);
             SCOPED_TRACE(name.toStdString());
             const QString plain = folder.Path(QStringLiteral("%1.%2").arg(c.OnGrey ? "grau" : "farbe", extension));

@@ -2,9 +2,11 @@
 // HEIC and AVIF files written by libheif's own encoder and by ImageMagick from a known picture:
 // the reader gives exactly the pixels libheif's converter writes, close to the picture they were
 // made from; alpha is composed onto white by its kind; the file's rotation and mirroring are
-// applied.
+// applied; an embedded ICC profile or an nclx colour description of other primaries than sRGB's
+// converts the colours to sRGB as LittleCMS does.
 #include "imaging/PictureFiles.h"
 #include "tests/support/HeifBoxes.h"
+#include "tests/support/IccProfiles.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace lmk;
@@ -153,6 +156,28 @@ TEST(HeifFile, PicturesReadAsLibheifsConverterReadsThemAndCloseToTheirSource)
     }
 }
 
+// Codecs code pictures in whole blocks and cut them to size afterwards; a tiled picture's tiles
+// overhang its canvas.
+TEST(HeifFile, PicturesOfAnySizeOpen)
+{
+    TempFolder folder;
+    for (const QSize size : {QSize(1, 1), QSize(41, 29), QSize(65, 63), QSize(130, 7), QSize(7, 300)}) {
+        const QImage source = SamplePicture(false).scaled(size);
+        for (const char *kind : {"heic", "avif"}) {
+            const QString name = QStringLiteral("%1x%2.%3").arg(size.width()).arg(size.height()).arg(kind);
+            SCOPED_TRACE(name.toStdString());
+            const QString fileName =
+                std::strcmp(kind, "heic") == 0
+                    ? Encode(folder, source, name, "heif-enc", {"-q", "90", "IN", "-o", "OUT"})
+                    : Encode(folder, source, name, "convert", {"IN", "-quality", "90", "OUT"});
+            const Bitmap decoded = DecodeHeifFile(fileName);
+            EXPECT_EQ(decoded.Width(), size.width());
+            EXPECT_EQ(decoded.Height(), size.height());
+            EXPECT_TRUE(SamePixels(decoded, ConvertersPixels(folder, fileName)));
+        }
+    }
+}
+
 // heif-enc makes 10 bits per channel from a 16-bit PNG; the reader gives 8.
 TEST(HeifFile, TenBitPicturesComeOutInEightBits)
 {
@@ -234,4 +259,97 @@ TEST(HeifFile, TheFilesRotationAndMirroringAreApplied)
         }
     }
     EXPECT_LE(LargestDifference(DecodeHeifFile(plainFile), upright), 1);
+}
+
+namespace {
+
+// Largest channel difference to B, G, R pixels following each other row by row.
+int LargestDifference(const Bitmap &picture, const std::vector<std::uint8_t> &bgr)
+{
+    if (bgr.size() != std::size_t(picture.Width()) * picture.Height() * 3)
+        return 256;
+    int largest = 0;
+    std::size_t i = 0;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x, i += 3) {
+            const Bgr p = At(picture, x, y);
+            largest = std::max({largest, std::abs(p.b - bgr[i]), std::abs(p.g - bgr[i + 1]), std::abs(p.r - bgr[i + 2])});
+        }
+    return largest;
+}
+
+// A colour property ("colr") holding an ICC profile.
+QByteArray ProfileProperty(const QByteArray &icc) { return lmktest::HeifBoxOf("colr", "prof" + icc); }
+
+// A colour property holding an nclx description: primaries, transfer curve and matrix as
+// numbered in ITU-T H.273, full range.
+QByteArray NclxProperty(int primaries, int transfer, int matrix)
+{
+    QByteArray payload("nclx");
+    payload.append(6, '\0');
+    lmktest::HeifWrite(payload, 4, std::uint64_t(primaries), 2);
+    lmktest::HeifWrite(payload, 6, std::uint64_t(transfer), 2);
+    payload.append(2, '\0');
+    lmktest::HeifWrite(payload, 8, std::uint64_t(matrix), 2);
+    payload.append(char(0x80));
+    return lmktest::HeifBoxOf("colr", payload);
+}
+
+}  // namespace
+
+TEST(HeifFile, ColoursOfOtherSpacesBecomeSrgbAsLittleCmsConvertsThem)
+{
+    // The lossless file codes R, G, B themselves (matrix 0); the nclx descriptions keep that.
+    constexpr int kRgbMatrix = 0, kBt709 = 1, kBt2020 = 9, kDisplayP3 = 12, kSrgbCurve = 13, kPqCurve = 16;
+    struct Case {
+        const char *Name;
+        QByteArray Property;
+        QByteArray ExpectedProfile;  // empty: the colours stay as stored
+    };
+    const Case cases[] = {
+        {"adobe-rgb.heic", ProfileProperty(lmktest::AdobeRgbProfile()), lmktest::AdobeRgbProfile()},
+        {"display-p3-profil.heic", ProfileProperty(lmktest::DisplayP3Profile()), lmktest::DisplayP3Profile()},
+        {"display-p3-nclx.heic", NclxProperty(kDisplayP3, kSrgbCurve, kRgbMatrix), lmktest::DisplayP3Profile()},
+        {"srgb-nclx.heic", NclxProperty(kBt709, kSrgbCurve, kRgbMatrix), {}},
+        // HDR curves have no model here: the colours stay as stored rather than turn wrong.
+        {"pq-nclx.heic", NclxProperty(kBt2020, kPqCurve, kRgbMatrix), {}},
+        // A profile of the wrong colour space is ignored.
+        {"cmyk-profil.heic", ProfileProperty(lmktest::CmykPrinterProfile()), {}},
+        {"grau-profil.heic", ProfileProperty(lmktest::GreyGammaProfile(1.8)), {}},
+    };
+    TempFolder folder;
+    Encode(folder, SamplePicture(false), "ohne-profil.heic", "heif-enc", kLossless + QStringList{"IN", "-o", "OUT"});
+    const QByteArray plain = folder.Read("ohne-profil.heic");
+    const Bitmap stored = DecodeHeif(plain);
+    ASSERT_EQ(stored.Stride(), stored.Width() * 3);  // the rows follow each other without a gap
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        folder.Write(c.Name, lmktest::HeifWithProperty(plain, c.Property));
+        const Bitmap decoded = DecodeHeifFile(folder.Path(c.Name));
+        if (c.ExpectedProfile.isEmpty()) {
+            EXPECT_TRUE(SamePixels(decoded, stored));
+            continue;
+        }
+        const std::vector<std::uint8_t> expected =
+            lmktest::LcmsSrgb(c.ExpectedProfile, TYPE_BGR_8, stored.ScanLine(0), stored.Width() * stored.Height());
+        EXPECT_LE(LargestDifference(decoded, expected), 1);
+        EXPECT_GT(LargestDifference(decoded, stored), 8);  // the conversion changed the colours
+    }
+
+    // A grey picture (coded as grey alone) with a grey profile.
+    Encode(folder, SamplePicture(false).convertToFormat(QImage::Format_Grayscale8), "grau.heic", "heif-enc",
+           {"-L", "IN", "-o", "OUT"});
+    const QByteArray grey = folder.Read("grau.heic");
+    const Bitmap greyStored = DecodeHeif(grey);
+    std::vector<std::uint8_t> samples;
+    for (int y = 0; y < greyStored.Height(); ++y)
+        for (int x = 0; x < greyStored.Width(); ++x)
+            samples.push_back(std::uint8_t(At(greyStored, x, y).g));
+    const QByteArray greyProfile = lmktest::GreyGammaProfile(1.8);
+    const std::vector<std::uint8_t> expected =
+        lmktest::LcmsSrgb(greyProfile, TYPE_GRAY_8, samples.data(), int(samples.size()));
+    folder.Write("grau-profil.heic", lmktest::HeifWithProperty(grey, ProfileProperty(greyProfile)));
+    const Bitmap decoded = DecodeHeifFile(folder.Path("grau-profil.heic"));
+    EXPECT_LE(LargestDifference(decoded, expected), 1);
+    EXPECT_GT(LargestDifference(decoded, greyStored), 8);
 }
