@@ -199,6 +199,10 @@ def heif_seeds():
         made("vormultipliziert.heic", rgba, ["heif-enc", "-q", "50", "--premultiplied-alpha", "IN", "-o", "OUT"])
         made("zehnbit.heic", rgb, ["convert", "IN", "-depth", "16", "PNG48:MID"],
              ["heif-enc", "-q", "50", "MID", "-o", "OUT"])
+        # heif-enc carries the PNG's embedded profile over into the HEIC.
+        with_profile = rgb.copy()
+        with_profile.info["icc_profile"] = adobe_like_profile()
+        made("adobe-rgb-profile.heic", with_profile, ["heif-enc", "-q", "50", "IN", "-o", "OUT"])
         made("bild.avif", rgb, ["convert", "IN", "-quality", "50", "OUT"])
         made("alpha.avif", rgba, ["convert", "IN", "-quality", "50", "OUT"])
 
