@@ -301,6 +301,7 @@ TEST(HeifFile, ColoursOfOtherSpacesBecomeSrgbAsLittleCmsConvertsThem)
 {
     // The lossless file codes R, G, B themselves (matrix 0); the nclx descriptions keep that.
     constexpr int kRgbMatrix = 0, kBt709 = 1, kBt2020 = 9, kDisplayP3 = 12, kSrgbCurve = 13, kPqCurve = 16;
+    constexpr int kReservedCurve = 0;
     struct Case {
         const char *Name;
         QByteArray Property;
@@ -313,6 +314,9 @@ TEST(HeifFile, ColoursOfOtherSpacesBecomeSrgbAsLittleCmsConvertsThem)
         {"srgb-nclx.heic", NclxProperty(kBt709, kSrgbCurve, kRgbMatrix), {}},
         // HDR curves have no model here: the colours stay as stored rather than turn wrong.
         {"pq-nclx.heic", NclxProperty(kBt2020, kPqCurve, kRgbMatrix), {}},
+        // A reserved transfer number: libheif refuses the description (found by fuzzing: the
+        // refused description was lost).
+        {"nclx-unbekannt.heic", NclxProperty(kBt709, kReservedCurve, kRgbMatrix), {}},
         // A profile of the wrong colour space is ignored.
         {"cmyk-profil.heic", ProfileProperty(lmktest::CmykPrinterProfile()), {}},
         {"grau-profil.heic", ProfileProperty(lmktest::GreyGammaProfile(1.8)), {}},
