@@ -176,8 +176,8 @@ QByteArray PictureProfile(const heif_image_handle *handle)
     }
     heif_color_profile_nclx *description = nullptr;
     const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &description);
-    // libheif may hand over a description together with an error (unknown primaries): it is ours
-    // to free either way.
+    // libheif may hand over a description together with an error (an unknown number in it):
+    // it is ours to free either way.
     const std::unique_ptr<heif_color_profile_nclx, THeifNclxFree> nclx(description);
     if (error.code != heif_error_Ok || !nclx)
         return {};
