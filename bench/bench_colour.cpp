@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the 24-megapixel photo as a JPEG without a colour profile and the same JPEG with an
 // Adobe RGB (1998) profile, which is converted to sRGB while it opens. Wall-clock time, as the
-// conversion may use a second core.
+// conversion runs on a second core beside the decoding; the processor time column is that of
+// the decoding thread, except in the line "all_threads", which counts both.
 #include "bench/BenchPhoto.h"
 #include "imaging/PictureFiles.h"
 
@@ -69,3 +70,4 @@ void BM_OpenJpegAdobeRgb(benchmark::State &state) { Open(state, JpegWithProfile(
 
 BENCHMARK(BM_OpenJpegWithoutProfile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenJpegAdobeRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenJpegAdobeRgb)->Name("BM_OpenJpegAdobeRgb/all_threads")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

@@ -94,14 +94,15 @@ cmsUInt32Number LcmsFormatOf(TSampleLayout layout)
 }
 
 // A transform to sRGB B, G, R that may run on several threads at once (no cache of the last
-// colour, which would be shared state).
-TTransform SrgbTransform(void *profile, cmsUInt32Number inputFormat)
+// colour, which would be shared state). LittleCMS optimises a transform for speed as it makes
+// it, which takes a few milliseconds; for converting a few hundred colours `optimise` is false.
+TTransform SrgbTransform(void *profile, cmsUInt32Number inputFormat, bool optimise)
 {
     const TProfile srgb(cmsCreate_sRGBProfile());
     if (!srgb)
         return nullptr;
     return TTransform(cmsCreateTransform(profile, inputFormat, srgb.get(), TYPE_BGR_8, INTENT_PERCEPTUAL,
-                                         cmsFLAGS_NOCACHE));
+                                         cmsFLAGS_NOCACHE | (optimise ? 0 : cmsFLAGS_NOOPTIMIZE)));
 }
 
 }  // namespace
@@ -199,18 +200,18 @@ public:
                     std::int32_t(std::lround(std::clamp(linear, 0.0f, 1.0f) * kLinearOne));
             }
         }
-        // sRGB's three curves are the same; the green one is taken.
+        // sRGB's three curves are the same; the green one is taken. Each linear value gets the
+        // nearest 8-bit code: code k from where the curve passes k - 1/2 on.
         const auto *srgbCurve = static_cast<const cmsToneCurve *>(cmsReadTag(srgb, cmsSigGreenTRCTag));
         if (!srgbCurve)
             return false;
-        const std::unique_ptr<cmsToneCurve, decltype(&cmsFreeToneCurve)> inverse(cmsReverseToneCurve(srgbCurve),
-                                                                                cmsFreeToneCurve);
-        if (!inverse)
-            return false;
-        for (int i = 0; i <= kLinearOne; ++i) {
-            const float encoded = cmsEvalToneCurveFloat(inverse.get(), float(i) / kLinearOne);
-            FFromLinear[std::size_t(i)] = std::uint8_t(std::lround(std::clamp(encoded, 0.0f, 1.0f) * 255.0f));
+        std::size_t linear = 0;
+        for (int code = 0; code < 255; ++code) {
+            const float upTo = cmsEvalToneCurveFloat(srgbCurve, (float(code) + 0.5f) / 255.0f) * kLinearOne;
+            for (; linear < FFromLinear.size() && float(linear) < upTo; ++linear)
+                FFromLinear[linear] = std::uint8_t(code);
         }
+        std::fill(FFromLinear.begin() + std::ptrdiff_t(linear), FFromLinear.end(), std::uint8_t(255));
         return true;
     }
 
@@ -356,17 +357,21 @@ std::unique_ptr<const TSrgbConversion::TEngine> EngineFor(TSampleLayout layout, 
     const TProfile profile = OpenFittingProfile(bytes, ProfileSpaceOf(layout));
     if (!profile)
         return nullptr;
-    TTransform transform = SrgbTransform(profile.get(), LcmsFormatOf(layout));
-    if (!transform)
-        return nullptr;
-    if (layout == TSampleLayout::GreyAsBgr8)
-        return std::make_unique<TGreyTableEngine>(transform.get());
+    const cmsUInt32Number format = LcmsFormatOf(layout);
     if (layout == TSampleLayout::Bgr8 && cmsIsMatrixShaper(profile.get())) {
+        // Checked on a few thousand colours of LittleCMS's exact transform.
+        const TTransform exact = SrgbTransform(profile.get(), format, false);
         const TProfile srgb(cmsCreate_sRGBProfile());
         auto tables = std::make_unique<TMatrixShaperEngine>();
-        if (srgb && tables->Build(profile.get(), srgb.get()) && AgreesWithTransform(*tables, transform.get()))
+        if (exact && srgb && tables->Build(profile.get(), srgb.get()) && AgreesWithTransform(*tables, exact.get()))
             return tables;
     }
+    TTransform transform = SrgbTransform(profile.get(), format, true);
+    if (!transform)
+        return nullptr;
+    // The grey table takes LittleCMS's colours as its own 8-bit transform gives them.
+    if (layout == TSampleLayout::GreyAsBgr8)
+        return std::make_unique<TGreyTableEngine>(transform.get());
     return std::make_unique<TLcmsEngine>(std::move(transform));
 }
 

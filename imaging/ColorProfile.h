@@ -45,7 +45,8 @@ public:
     // B, G, R layouts `samples` may be `bgr` itself (conversion in place). May be called from
     // several threads at once.
     void ConvertRow(const void *samples, std::uint8_t *bgr, int width) const;
-    // Converts rows first ... last - 1 of a 24-bit picture in place (the 8-bit B, G, R layouts).
+    // Converts rows first ... last - 1 of a 24-bit picture in place (the 8-bit B, G, R layouts;
+    // anything else throws std::invalid_argument).
     void ConvertRows(Bitmap &picture, int first, int last) const;
 
     class TEngine;
