@@ -42,19 +42,27 @@ public:
 
 }  // namespace
 
+QStringList OpenFileFilters()
+{
+    return {
+        QStringLiteral("Alle Bilddateien (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.heic *.heif *.hif *.avif *.gif "
+                       "*.ico *.webp *.svg)"),
+        QStringLiteral("JPG - JPEG Images (*.jpg *.jpeg)"),
+        QStringLiteral("BMP - Windows Bitmap (*.bmp)"),
+        QStringLiteral("PNG - Portable Network Graphics (*.png)"),
+        QStringLiteral("TIF - Tagged Image File Format (*.tif *.tiff)"),
+        QStringLiteral("HEIC - High Efficiency Image File (*.heic *.heif *.hif)"),
+        QStringLiteral("AVIF - AV1 Image File (*.avif)"),
+        QStringLiteral("Alle Dateien (*)"),
+    };
+}
+
 QString ChoosePictureFile(QWidget *owner, const QString &startFolder)
 {
     QFileDialog dialog(owner, QStringLiteral("Bilddatei öffnen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // needed for the preview beside the list
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({
-        QStringLiteral("Alle Bilddateien (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.gif *.ico *.webp *.svg)"),
-        QStringLiteral("JPG - JPEG Images (*.jpg *.jpeg)"),
-        QStringLiteral("BMP - Windows Bitmap (*.bmp)"),
-        QStringLiteral("PNG - Portable Network Graphics (*.png)"),
-        QStringLiteral("TIF - Tagged Image File Format (*.tif *.tiff)"),
-        QStringLiteral("Alle Dateien (*)"),
-    });
+    dialog.setNameFilters(OpenFileFilters());
     dialog.setDirectory(startFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                                               : startFolder);
     auto *preview = new TPreview;

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 namespace lmk {
+
+// The dialog's filter rows: every picture file the program reads, then one row per format it
+// reads with its own decoders, then all files.
+QStringList OpenFileFilters();
 
 // The chosen file, or "" when cancelled.
 QString ChoosePictureFile(QWidget *owner, const QString &startFolder);

@@ -75,8 +75,10 @@ def vips_baseline(kind):
     return vips({"start": f"avg {work}/tiny.v", "copy": "copy {IN} {OUT}.v"}[kind])
 
 
-def magick_baseline(decodes_jpeg):
-    return magick(f"{work}/tiny.ppm null:" if decodes_jpeg else "{IN} null:")
+def magick_baseline(decodes_own_file):
+    """Start-up alone when the line decodes a file of its own (the JPEG, the HEIC), else start-up
+    with the loading of {IN}."""
+    return magick(f"{work}/tiny.ppm null:" if decodes_own_file else "{IN} null:")
 
 
 def lumikon(program, benchmark):
@@ -155,7 +157,7 @@ def peers_of(kind, pil, ocv, vip, mag, other, benchmark):
     if vip != "-":
         peers["vips"] = lambda: max(vips(vip) - vips_baseline(kind), 0.1)
     if mag != "-":
-        peers["magick"] = lambda: max(magick(mag) - magick_baseline("{JPG}" in mag), 0.1)
+        peers["magick"] = lambda: max(magick(mag) - magick_baseline("{IN}" not in mag), 0.1)
     if other != "-":
         peers[other.split()[0]] = lambda: command_ms(fill(other, JPG).split())
     return peers

@@ -42,6 +42,11 @@ JPG=$WORK/photo.jpg
 convert -size 6000x4000 -seed 7 gradient:'#2a4f7a-#e8c890' \
   \( -size 300x200 xc: +noise Random -blur 0x1.5 -resize '6000x4000!' \) \
   -compose overlay -composite -attenuate 0.25 +noise Gaussian -quality 92 "$JPG"
+# A 12-megapixel HEIC (4032 x 3024, as phones take them) cut from the photo, for the HEIC line
+# and lumikon_bench's BM_DecodeHeic.
+convert "$JPG" -crop 4032x3024+0+0 +repage "$WORK/heic-source.png"
+heif-enc -q 90 "$WORK/heic-source.png" -o "$WORK/photo.heic" >/dev/null
+export LUMIKON_BENCH_HEIC=$WORK/photo.heic
 # Inputs each peer loads fastest, so that its load is small beside the operation.
 vips copy "$JPG" "$WORK/photo.v"
 convert "$JPG" "$WORK/photo.mpc"
@@ -72,7 +77,12 @@ printf '3 3 14 0\n1 1 1\n1 6 1\n1 1 1\n' >"$WORK/smooth.mat"
 # refuses a result that large. OpenCV's bicubic resize has no prefilter, so it does our work only
 # when enlarging; for the shrinking lines it has no peer but the area average of the scaled copy.
 # OpenCV writes PNG at our compression level (2), so that both do the same work.
+# The HEIC line's peers decode through the same libheif; Pillow has no HEIC reader here. heif-convert
+# writes the decoded planes to a .y4m file, which skips both the PNG writing and the conversion
+# to RGB that we do: it stands for "heif-convert to PNG minus its PNG writing" and is the
+# stricter peer. Our time is the processor time of the whole process (libheif's threads).
 OPS='
+decode_heic_12mp|BM_DecodeHeic/process_time|start|-|-|avg {WORK}/photo.heic|{WORK}/photo.heic null:|heif-convert --quiet {WORK}/photo.heic {OUT}.y4m
 decode_jpeg|BM_DecodeJpeg|start|Image.open(JPG).load()|cv.imread(JPG)|avg {JPG}|{JPG} null:|djpeg -dct fast -nosmooth -outfile /dev/null {JPG}
 encode_jpeg_q90|BM_EncodeJpeg90|start|im.save(OUT + ".jpg", quality=90)|cv.imwrite(OUT + ".jpg", img, [cv.IMWRITE_JPEG_QUALITY, 90])|copy {IN} {OUT}.jpg[Q=90]|{IN} -quality 90 {OUT}.jpg|-
 write_png|BM_WritePng|start|im.save(OUT + ".png")|cv.imwrite(OUT + ".png", img, [cv.IMWRITE_PNG_COMPRESSION, 2])|copy {IN} {OUT}.png|{IN} {OUT}.png|-

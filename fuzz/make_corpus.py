@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed files of the fuzz targets in fuzz/corpus/<target>/: small pictures of every
 # kind each reader takes (pixel depths, colour kinds, compressions, interlacing, embedded colour
-# profiles), written by Pillow and libjpeg-turbo's cjpeg, so that fuzzing starts from inputs
-# that reach deep into the readers. Small sizes keep every run fast. Run it again after
-# changing it and commit the result:  /usr/bin/python3 fuzz/make_corpus.py
+# profiles), written by Pillow, libjpeg-turbo's cjpeg, libheif's heif-enc and ImageMagick, so
+# that fuzzing starts from inputs that reach deep into the readers. Small sizes keep every run
+# fast. Run it again after changing it and commit the result:  /usr/bin/python3 fuzz/make_corpus.py
 import io
 import os
 import random
@@ -12,6 +12,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 from PIL import Image
 
@@ -245,6 +246,40 @@ def bmp_seeds():
     write("fuzz_bmp", "argb4444-v4.bmp", bmp_with_alpha_mask(108, 16))
 
 
+def heif_seeds():
+    """HEIC by libheif's encoder (lossy, lossless, plain and premultiplied alpha, 10 bits) and
+    AVIF by ImageMagick, each made from a PNG in a folder of its own."""
+    with tempfile.TemporaryDirectory() as folder:
+        def made(name, picture, *commands):
+            """Runs the commands, where IN is the picture as PNG, MID a file between two steps
+            and OUT the seed."""
+            paths = {"IN": os.path.join(folder, name + ".png"), "MID": os.path.join(folder, name + ".mid.png"),
+                     "OUT": os.path.join(folder, name)}
+            picture.save(paths["IN"], "PNG")
+            for command in commands:
+                arguments = [arg for arg in command]
+                for key, path in paths.items():
+                    arguments = [arg.replace(key, path) for arg in arguments]
+                subprocess.run(arguments, capture_output=True, check=True)
+            with open(paths["OUT"], "rb") as f:
+                write("fuzz_heif", name, f.read())
+
+        rgb, rgba = noise("RGB"), noise("RGBA")
+        lossless = ["-L", "-p", "chroma=444", "--matrix_coefficients=0"]
+        made("bild.heic", rgb, ["heif-enc", "-q", "50", "IN", "-o", "OUT"])
+        made("verlustfrei.heic", rgb, ["heif-enc", *lossless, "IN", "-o", "OUT"])
+        made("alpha.heic", rgba, ["heif-enc", "-q", "50", "IN", "-o", "OUT"])
+        made("vormultipliziert.heic", rgba, ["heif-enc", "-q", "50", "--premultiplied-alpha", "IN", "-o", "OUT"])
+        made("zehnbit.heic", rgb, ["convert", "IN", "-depth", "16", "PNG48:MID"],
+             ["heif-enc", "-q", "50", "MID", "-o", "OUT"])
+        # heif-enc carries the PNG's embedded profile over into the HEIC.
+        with_profile = rgb.copy()
+        with_profile.info["icc_profile"] = adobe_like_profile()
+        made("adobe-rgb-profile.heic", with_profile, ["heif-enc", "-q", "50", "IN", "-o", "OUT"])
+        made("bild.avif", rgb, ["convert", "IN", "-quality", "50", "OUT"])
+        made("alpha.avif", rgba, ["convert", "IN", "-quality", "50", "OUT"])
+
+
 def qt_seeds():
     rgb = noise("RGB")
     write("fuzz_qt_plugins", "bild.gif", encoded(noise("P"), "GIF"))
@@ -335,8 +370,8 @@ def photo_metadata_seeds():
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
-    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, qt_seeds, archive_seeds, ini_seeds, exif_seeds,
-                 photo_metadata_seeds):
+    for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, heif_seeds, qt_seeds, archive_seeds, ini_seeds,
+                 exif_seeds, photo_metadata_seeds):
         make()
     return 0
 

@@ -7,6 +7,13 @@
 
 namespace lmk {
 
+bool IsHeifFileName(const QString &fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    return extension == QLatin1String("heic") || extension == QLatin1String("heif") || extension == QLatin1String("hif") ||
+           extension == QLatin1String("avif");
+}
+
 Bitmap DecodeByExtension(const QString &fileName)
 {
     const QString extension = QFileInfo(fileName).suffix().toLower();
@@ -18,6 +25,8 @@ Bitmap DecodeByExtension(const QString &fileName)
         return DecodeTiffFile(fileName);
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
         return DecodeJpegFile(fileName);
+    if (IsHeifFileName(fileName))
+        return DecodeHeifFile(fileName);
     return DecodeWithQtPlugins(fileName, TFormatChoice::ByExtension);
 }
 

@@ -49,9 +49,19 @@ Bitmap DecodeBmpFile(const QString &fileName);
 QByteArray EncodeBmp(const Bitmap &picture, int dpi = 0);
 void EncodeBmpFile(const Bitmap &picture, const QString &fileName, int dpi);
 
+// HEIC/HEIF and AVIF through libheif: the file's primary picture, turned and mirrored as the
+// file's own transformations say; transparent areas composed onto white according to the
+// file's kind of alpha (plain or premultiplied). The result is 24 bits per pixel. The one
+// exception to the quiet failing above: libheif's HEVC decoder writes a line to the standard
+// error for some damaged HEIC files, and offers no way to stop it.
+Bitmap DecodeHeif(const QByteArray &data);
+Bitmap DecodeHeifFile(const QString &fileName);
+// True for the names DecodeByExtension reads through libheif: .heic, .heif, .hif, .avif.
+bool IsHeifFileName(const QString &fileName);
+
 // The general picture loader, choosing the decoder by the file's extension: .bmp our BMP
-// reader, .png libpng, .tif/.tiff libtiff, .jpg/.jpeg libjpeg, anything else Qt's image
-// plugins (icons, GIF, WebP, SVG ...). Transparent areas come out white; the result is
+// reader, .png libpng, .tif/.tiff libtiff, .jpg/.jpeg libjpeg, .heic/.heif/.hif/.avif libheif,
+// anything else Qt's image plugins (icons, GIF, WebP, SVG ...). Transparent areas come out white; the result is
 // 24 bits per pixel.
 Bitmap DecodeByExtension(const QString &fileName);
 

@@ -4,6 +4,7 @@
 #include "imaging/PhotoFile.h"
 #include "imaging/PictureFiles.h"
 #include "tests/support/DamagedJpeg.h"
+#include "tests/support/HeifBoxes.h"
 #include "tests/support/IccProfiles.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
@@ -44,7 +45,7 @@ Bitmap Noise(int width, int height)
 
 // Valid files of each format, the material the damaged ones are made from.
 struct Samples {
-    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, CmykTiff, FloatTiff, TiledTiff, Bmp, RleBmp, Gif;
+    QByteArray Jpeg, ArithmeticJpeg, Png, Tiff, FaxTiff, CmykTiff, FloatTiff, TiledTiff, Bmp, RleBmp, Gif, Heic, Avif;
 };
 
 Samples MakeSamples(const TempFolder &scratch)
@@ -62,9 +63,12 @@ Samples MakeSamples(const TempFolder &scratch)
                                  "-compress", "none", scratch.Path("float.tif")});
     lmktest::RunTool("convert", {scratch.Path("s.png"), "-define", "tiff:tile-geometry=16x16", "-compress", "none",
                                  scratch.Path("tiles.tif")});
+    lmktest::RunTool("heif-enc", {scratch.Path("s.png"), "-o", scratch.Path("s.heic")});
+    lmktest::RunTool("convert", {scratch.Path("s.png"), scratch.Path("s.avif")});
     return {EncodeJpeg(picture, 90, 300), scratch.Read("a.jpg"), scratch.Read("s.png"), scratch.Read("s.tif"),
             scratch.Read("g4.tif"), scratch.Read("cmyk.tif"), scratch.Read("float.tif"), scratch.Read("tiles.tif"),
-            EncodeBmp(picture, 300), scratch.Read("rle.bmp"), scratch.Read("s.gif")};
+            EncodeBmp(picture, 300), scratch.Read("rle.bmp"), scratch.Read("s.gif"), scratch.Read("s.heic"),
+            scratch.Read("s.avif")};
 }
 
 // A size within the program's limit (a 24-bit picture of 732 MiB) that a file of a few hundred
@@ -197,6 +201,15 @@ QByteArray GifClaiming(QByteArray gif, std::uint32_t side)
 
 QByteArray GifOfHugeSize(QByteArray gif) { return GifClaiming(std::move(gif), 0xFFFF); }
 
+// The primary item points to an item the file does not have.
+QByteArray HeicWithoutItsPicture(const QByteArray &heic) { return lmktest::HeifWithPrimaryItem(heic, 0x7F7F); }
+
+// The compressed pixels cut off after a few bytes, the item locations unchanged.
+QByteArray HeicWithPixelsCutShort(const QByteArray &heic)
+{
+    return heic.left(lmktest::FindHeifBox(heic, {"mdat"}).ChildrenAt() + 16);
+}
+
 // Small files of every format claiming kClaimedSide x kClaimedSide pixels: cut right after a
 // header, or whole but with far too little data. Each must be refused before its picture is
 // decoded into memory.
@@ -228,6 +241,9 @@ const HugeClaim kHugeClaims[] = {
     {"rle-16000.bmp", [](const Samples &s) { return BmpWithSize(Half(s.RleBmp), kClaimedSide, kClaimedSide); },
      "unvollständig"},
     {"16000.gif", [](const Samples &s) { return GifClaiming(s.Gif, kClaimedSide); }, ""},
+    // The tiles' canvas claims the size, the picture itself keeps its own.
+    {"kachel-16000.heic", [](const Samples &s) { return lmktest::HeifGridClaiming(s.Heic, kClaimedSide, kClaimedSide); },
+     "Security limit"},
 };
 
 // Everything the process writes to its standard error while the object lives.
@@ -310,15 +326,30 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
         {"schmal.bmp", Make::Bytes, [](const Samples &s) { return BmpWithSize(s.Bmp, 0, 30); }, false, "0 × 30"},
         {"riesig.gif", Make::Bytes, [](const Samples &s) { return GifOfHugeSize(s.Gif); }, false},
         {"halb.gif", Make::Bytes, [](const Samples &s) { return s.Gif.left(20); }, false},
+        {"halb.heic", Make::Bytes, [](const Samples &s) { return Half(s.Heic); }, false, "HEIF"},
+        {"pixel-fehlen.heic", Make::Bytes, [](const Samples &s) { return HeicWithPixelsCutShort(s.Heic); }, false, "HEIF"},
+        // Found by fuzzing: AV1 decoders complained on the standard error and lost a buffer.
+        {"ohne-daten.avif", Make::Bytes, [](const Samples &s) { return lmktest::HeifWithoutItemData(s.Avif); }, false,
+         "HEIF"},
+        {"ohne-daten.heic", Make::Bytes, [](const Samples &s) { return lmktest::HeifWithoutItemData(s.Heic); }, false,
+         "HEIF"},
+        {"ohne-bild.heic", Make::Bytes, [](const Samples &s) { return HeicWithoutItsPicture(s.Heic); }, false,
+         "non-existing"},
+        // Beyond the program's limit: refused from the size property alone, before decoding.
+        {"riesig.heic", Make::Bytes, [](const Samples &s) { return lmktest::HeifClaiming(s.Heic, 30000, 30000); },
+         false, "30000 × 30000"},
         {"leer.jpg", Make::Bytes, none, false, "leer"},
         {"leer.png", Make::Bytes, none, false, "leer"},
         {"leer.tif", Make::Bytes, none, false, "leer"},
         {"leer.bmp", Make::Bytes, none, false, "leer"},
         {"leer.gif", Make::Bytes, none, false, "leer"},
+        {"leer.heic", Make::Bytes, none, false, "leer"},
         {"png-inhalt.jpg", Make::Bytes, [](const Samples &s) { return s.Png; }, true, "Not a JPEG"},
         {"jpeg-inhalt.png", Make::Bytes, [](const Samples &s) { return s.Jpeg; }, true, "Keine PNG-Datei"},
         {"bmp-inhalt.tif", Make::Bytes, [](const Samples &s) { return s.Bmp; }, true},
         {"tiff-inhalt.bmp", Make::Bytes, [](const Samples &s) { return s.Tiff; }, true, "Keine BMP-Datei"},
+        {"png-inhalt.heic", Make::Bytes, [](const Samples &s) { return s.Png; }, true, "HEIF"},
+        {"heic-inhalt.jpg", Make::Bytes, [](const Samples &s) { return s.Heic; }, true, "Not a JPEG"},
         {"text.xyz", Make::Bytes, [](const Samples &) { return QByteArray("Hallo, kein Bild"); }, false},
         {"text.gif", Make::Bytes, [](const Samples &) { return QByteArray("Hallo, kein Bild"); }, false},
         {"ordner.jpg", Make::Folder, none, false, "Ordner"},
@@ -329,7 +360,8 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     std::vector<Case> allCases(std::begin(cases), std::end(cases));
     for (const HugeClaim &claim : kHugeClaims)
         allCases.push_back({claim.Name, Make::Bytes, claim.Content, false, claim.Reason});
-    const Decoder allDecoders[] = {DecodeJpegFile, DecodePngFile, DecodeTiffFile, DecodeBmpFile, DecodeByExtension};
+    const Decoder allDecoders[] = {DecodeJpegFile, DecodePngFile, DecodeTiffFile, DecodeBmpFile, DecodeHeifFile,
+                                   DecodeByExtension};
 
     TempFolder scratch;
     const Samples samples = MakeSamples(scratch);
@@ -339,6 +371,8 @@ TEST(BadPictures, EveryDecoderRefusesDamagedInputQuietly)
     ASSERT_EQ(samples.RleBmp.at(30), 1);  // run-length coded, 8 bits
     for (const QByteArray *tiff : {&samples.CmykTiff, &samples.FloatTiff, &samples.TiledTiff})
         ASSERT_NO_THROW(DecodeTiff(*tiff));
+    ASSERT_FALSE(samples.Heic.isEmpty());
+    ASSERT_FALSE(samples.Avif.isEmpty());
     TempFolder folder;
     for (const Case &c : allCases) {
         const QString fileName = folder.Path(c.Name);
@@ -470,6 +504,9 @@ TEST(BadPictures, MemoryDecodersRefuseDamagedBytes)
     for (const QByteArray &bytes : {Half(samples.Bmp), BmpWithSize(samples.Bmp, 100000, 100000), QByteArray(),
                                     samples.Jpeg, samples.Bmp.left(20)})
         EXPECT_THROW(DecodeBmp(bytes), PictureFileError);
+    for (const QByteArray &bytes : {Half(samples.Heic), HeicWithoutItsPicture(samples.Heic),
+                                    lmktest::HeifClaiming(samples.Heic, 30000, 30000), QByteArray(), samples.Png})
+        EXPECT_THROW(DecodeHeif(bytes), PictureFileError);
 }
 
 // The pictures these small files claim would take 732 MiB each in 24 bits; the readers refuse
@@ -543,6 +580,9 @@ TEST(BadPictures, DamagedOrUnfittingProfilesAreIgnored)
     for (const char *extension : {"jpg", "png", "tif"})
         lmktest::RunTool("convert", {folder.Path(QStringLiteral("farbe.%1").arg(extension)), "-colorspace", "Gray",
                                      folder.Path(QStringLiteral("grau.%1").arg(extension))});
+    for (const char *kind : {"farbe", "grau"})
+        lmktest::RunTool("heif-enc", {"-L", folder.Path(QStringLiteral("%1.png").arg(kind)), "-o",
+                                      folder.Path(QStringLiteral("%1.heic").arg(kind))});
     // Each file gets the profile beside it, all in one exiftool run.
     QStringList files;
     for (const Case &c : cases)
@@ -558,10 +598,15 @@ TEST(BadPictures, DamagedOrUnfittingProfilesAreIgnored)
     ASSERT_EQ(exitCode, 0);
     EXPECT_EQ(lmktest::RunTool("exiftool", QStringList{"-s3", "-ICC_Profile"} + files).count("Binary data"),
               files.size());
+    // HEIC files get theirs as a colour property of the picture.
+    for (const Case &c : cases)
+        folder.Write(QStringLiteral("%1.heic").arg(c.Name),
+                     lmktest::HeifWithProperty(folder.Read(QStringLiteral("%1.heic").arg(c.OnGrey ? "grau" : "farbe")),
+                                               lmktest::HeifBoxOf("colr", "prof" + c.Profile)));
 
     StderrCapture errors(folder.Path("stderr.txt"));
     for (const Case &c : cases)
-        for (const char *extension : {"jpg", "png", "tif"}) {
+        for (const char *extension : {"jpg", "png", "tif", "heic"}) {
             const QString name = QStringLiteral("%1.%2").arg(c.Name, extension);
             SCOPED_TRACE(name.toStdString());
             const QString plain = folder.Path(QStringLiteral("%1.%2").arg(c.OnGrey ? "grau" : "farbe", extension));
