@@ -4,12 +4,14 @@
 // transparent areas composed onto white according to the file's kind of alpha. The EXIF
 // orientation of such a file is not applied: the container's transformations are what every
 // viewer shows. libheif's own limits on sizes and item counts stay in force.
+#include "imaging/AlphaCompose.h"
 #include "imaging/ColorProfile.h"
 #include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -57,46 +59,36 @@ template <typename T> T Allocated(T object)
 // one per core, so a tiled photo decodes on every core the machine has.
 int DecodingThreads() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
-constexpr int kOpaque = 255;
-
 constexpr char kAv1Decoder[] = "aom";
 
-// Interleaved R, G, B (and alpha) rows of libheif to B, G, R rows, composed onto white:
-// unassociated alpha weights the colour, premultiplied alpha already has and only adds the
-// white that shows through.
-void CopyRows(const heif_image *image, Bitmap &picture, bool hasAlpha, bool premultiplied)
+// Interleaved R, G, B (and alpha) rows of libheif as the program's picture: B, G, R, and a
+// transparent picture composed onto white by its kind of alpha.
+Bitmap PictureOfRows(const heif_image *image, int width, int height, bool hasAlpha, bool premultiplied)
 {
     int stride = 0;
     const std::uint8_t *source = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
     if (!source)
         ThrowPictureError(QStringLiteral("libheif lieferte keine Pixel"));
-    const int width = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
+    if (hasAlpha) {
+        constexpr std::size_t kRgbaBytes = 4;
+        Bitmap picture(width, height, PixelFormat::pf32bit);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(picture.ScanLine(y), source + std::ptrdiff_t(y) * stride, std::size_t(width) * kRgbaBytes);
+        ComposeOntoWhite(picture, premultiplied ? TAlphaKind::Associated : TAlphaKind::Unassociated,
+                         TChannelOrder::Rgba);
+        return picture;
+    }
+    Bitmap picture(width, height, PixelFormat::pf24bit);
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t *in = source + std::ptrdiff_t(y) * stride;
         std::uint8_t *out = picture.ScanLine(y);
-        if (!hasAlpha) {
-            for (int x = 0; x < width; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
-        } else if (premultiplied) {
-            for (int x = 0; x < width; ++x, in += 4, out += 3) {
-                const int white = kOpaque - in[3];
-                out[0] = std::uint8_t(std::min(kOpaque, in[2] + white));
-                out[1] = std::uint8_t(std::min(kOpaque, in[1] + white));
-                out[2] = std::uint8_t(std::min(kOpaque, in[0] + white));
-            }
-        } else {
-            for (int x = 0; x < width; ++x, in += 4, out += 3) {
-                const int alpha = in[3];
-                const int white = kOpaque * (kOpaque - alpha) + kOpaque / 2;
-                out[0] = std::uint8_t((in[2] * alpha + white) / kOpaque);
-                out[1] = std::uint8_t((in[1] * alpha + white) / kOpaque);
-                out[2] = std::uint8_t((in[0] * alpha + white) / kOpaque);
-            }
+        for (int x = 0; x < width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
         }
     }
+    return picture;
 }
 
 struct THeifNclxFree {
@@ -246,8 +238,7 @@ Bitmap DecodeHeif(const QByteArray &data)
     constexpr int kBitsPerChannel = 8;
     if (heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != kBitsPerChannel)
         ThrowPictureError(QStringLiteral("Nicht unterstützte HEIF-Pixelart"));
-    Bitmap picture(decodedWidth, decodedHeight, PixelFormat::pf24bit);
-    CopyRows(image.get(), picture, hasAlpha, premultiplied);
+    Bitmap picture = PictureOfRows(image.get(), decodedWidth, decodedHeight, hasAlpha, premultiplied);
     const QByteArray profile = PictureProfile(handle.get());
     if (!profile.isEmpty())
         ConvertToSrgb(picture, profile, AllGrey(picture));

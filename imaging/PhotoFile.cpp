@@ -18,8 +18,7 @@ QString ExtensionOf(const QString &fileName) { return QFileInfo(fileName).suffix
 // decode upright already.
 int StoredOrientation(const QString &fileName, const TPhotoMetadata &metadata)
 {
-    const QString extension = ExtensionOf(fileName);
-    if (extension == QLatin1String("heic") || extension == QLatin1String("heif") || extension == QLatin1String("avif"))
+    if (IsHeifFileName(fileName))
         return 1;
     return metadata.Orientation();
 }

@@ -649,9 +649,10 @@ TEST_F(MainCommands, TheRetouchingDialogsGiveTheirWorkToThePhoto)
         ASSERT_EQ(after.Width(), before->Width());
         EXPECT_NE(lmktest::At(after, row.changed.x(), row.changed.y()),
                   lmktest::At(*before, row.changed.x(), row.changed.y()));
-        if (!row.from.isNull())
+        if (!row.from.isNull()) {
             EXPECT_EQ(lmktest::At(after, row.changed.x(), row.changed.y()),
                       lmktest::At(*before, row.from.x(), row.from.y()));
+        }
         window.RunCommand(TCommand::Undo);
         EXPECT_EQ(window.Document().SharedCurrent(), before);
     }
