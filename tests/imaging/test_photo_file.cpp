@@ -145,6 +145,25 @@ TEST(PhotoFile, EveryOrientationOfEveryFormatOpensUpright)
     }
 }
 
+// A HEIC's own rotation boxes are what every viewer applies; the orientation in its EXIF block
+// only repeats them and must not turn the photo a second time.
+TEST(PhotoFile, HeifPhotosAreNotTurnedByTheirExifOrientation)
+{
+    TempFolder folder;
+    EncodePngFile(Squares(5, 3), folder.Path("quelle.png"), 72);
+    const QString heic = folder.Path("bild.heic");
+    lmktest::RunTool("heif-enc", {"-q", "100", folder.Path("quelle.png"), "-o", heic});
+    lmktest::WriteExifTags({{heic, {"-Orientation#=6", "-Make=Testkamera"}}});
+    ASSERT_EQ(ExiftoolTags(heic).value("EXIF:Orientation").toInt(), 6);
+
+    const TPhotoFile photo = ReadPhotoFile(heic);
+    EXPECT_TRUE(lmktest::SamePixels(photo.Picture, DecodeHeifFile(heic)));
+    EXPECT_EQ(photo.Metadata.Orientation(), 1);
+    const std::unique_ptr<TExifData> items = photo.Metadata.ExifItems();
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->CameraMake, "Testkamera");
+}
+
 // A JPEG whose EXIF block (APP1) is cut after `keep` bytes of its content, the segment length
 // mended so that the rest of the file stays readable.
 QByteArray CutExifBlock(QByteArray jpeg, int keep)
