@@ -19,22 +19,25 @@ void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &oper
 
 void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRow &row)
 {
-    TToolPictures pictures{document.Current(), row.ChangesCopy ? document.Current() : Bitmap()};
+    std::optional<TToolPictures> pictures;
     std::unique_ptr<QDialog> dialog;
     {
+        TBusyCursor busy;
         std::optional<TForm_Message> notice;
         if (row.Notice) {
             notice.emplace(owner, QString::fromUtf8(row.Notice));
             notice->ShowNow();
         }
-        dialog = row.Create(owner, pictures);
+        pictures.emplace(document.Current(), row.ChangesCopy ? document.Current() : Bitmap());
+        dialog = row.Create(owner, *pictures);
     }
     if (dialog->exec() != QDialog::Accepted)
         return;
-    std::optional<TBusyCursor> busy;
-    if (row.BusyWhileTaking)
-        busy.emplace();
-    document.ApplyEdit(row.TakeResult(*dialog, pictures));
+    TBusyCursor busy;
+    Bitmap result = row.TakeResult(*dialog, *pictures);
+    dialog.reset();
+    pictures.reset();
+    document.ApplyEdit(std::move(result));
 }
 
 }  // namespace lmk
