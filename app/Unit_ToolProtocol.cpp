@@ -11,8 +11,7 @@ namespace lmk {
 void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &operation)
 {
     TBusyCursor busy;
-    Bitmap working = document.Current();
-    working.SetFormat(PixelFormat::pf32bit);
+    Bitmap working = Bitmap::Converted(document.Current(), PixelFormat::pf32bit);
     operation(working);
     document.ApplyEdit(std::move(working));
 }
@@ -34,7 +33,7 @@ void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRo
     if (dialog->exec() != QDialog::Accepted)
         return;
     TBusyCursor busy;
-    Bitmap result = row.TakeResult(*dialog, *pictures);
+    std::shared_ptr<const Bitmap> result = row.TakeResult(*dialog, *pictures);
     dialog.reset();
     pictures.reset();
     document.ApplyEdit(std::move(result));

@@ -39,7 +39,7 @@ struct TToolDialogRow {
     bool ChangesCopy = false;      // made with a copy that it changes in place (the resize dialog)
     const char *Notice = nullptr;  // shown while the dialog is made, for dialogs slow to make
     std::function<std::unique_ptr<QDialog>(QWidget *owner, TToolPictures &pictures)> Create;
-    std::function<Bitmap(QDialog &dialog, TToolPictures &pictures)> TakeResult;
+    std::function<std::shared_ptr<const Bitmap>(QDialog &dialog, TToolPictures &pictures)> TakeResult;
 };
 
 struct TToolDialogOptions {
@@ -47,8 +47,10 @@ struct TToolDialogOptions {
     const char *Notice = nullptr;
 };
 
-// A dialog made from (owner, current picture[, caption]) whose result comes from `Getter`: either
-// `Bitmap Get…Bitmap()` returning the picture or `void Get…Bitmap(Bitmap &)` filling one.
+// A dialog made from (owner, current picture[, caption]) whose result comes from `Getter`:
+// `Bitmap Get…Bitmap()` returning the picture, `void Get…Bitmap(Bitmap &)` filling one, or
+// `std::shared_ptr<const Bitmap> Shared…Bitmap()` handing over the dialog's own picture without
+// a copy (which a big photo cannot afford).
 template <class Dialog, auto Getter>
 TToolDialogRow ToolDialog(TCommand command, TToolDialogOptions options = {})
 {
@@ -65,9 +67,12 @@ TToolDialogRow ToolDialog(TCommand command, TToolDialogOptions options = {})
         if constexpr (std::is_invocable_v<decltype(Getter), Dialog &, Bitmap &>) {
             Bitmap result;
             (tool.*Getter)(result);
-            return result;
+            return std::make_shared<const Bitmap>(std::move(result));
+        } else if constexpr (std::is_convertible_v<std::invoke_result_t<decltype(Getter), Dialog &>,
+                                                   std::shared_ptr<const Bitmap>>) {
+            return std::shared_ptr<const Bitmap>((tool.*Getter)());
         } else {
-            return Bitmap((tool.*Getter)());
+            return std::make_shared<const Bitmap>((tool.*Getter)());
         }
     };
     return row;
@@ -82,7 +87,7 @@ TToolDialogRow ToolDialogOnCopy(TCommand command, TToolDialogOptions options = {
             [](QWidget *owner, TToolPictures &pictures) -> std::unique_ptr<QDialog> {
                 return std::make_unique<Dialog>(owner, pictures.Copy);
             },
-            [](QDialog &, TToolPictures &pictures) { return std::move(pictures.Copy); }};
+            [](QDialog &, TToolPictures &pictures) { return std::make_shared<const Bitmap>(std::move(pictures.Copy)); }};
 }
 
 // Makes the dialog (behind its notice, if any), runs it modally and, after OK, takes its result
