@@ -2,7 +2,8 @@
 // The picture work of every command on a 100-megapixel photo (12000 x 8400), one line per
 // command: opening the JPEG (with the archive's thumbnail), each one-click operation on a 32-bit working copy, each tool dialog
 // made on the photo, answered as the big-photo road of tests/app/test_big_photo.cpp answers it
-// and its result taken, and saving as JPEG. That test holds each command of the main window to
+// and its result taken, and saving as JPEG; each line ends with the new picture shown once in a
+// view as the main window shows it (reduced to the view's size). That test holds each command of the main window to
 // 1.5 x these figures (processor time), so the window's own part of a command (undo step, views,
 // handing the result over) must stay small beside the picture work.
 //
@@ -10,6 +11,7 @@
 //   build/bench/bench_big_photo --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 //       --benchmark_out=bench/big_photo_figures.json --benchmark_out_format=json   (one command)
 #include "controls/TGuideLineImage.h"
+#include "controls/TLMKSmoothImage.h"
 #include "editing/Unit_DLG_Correction.h"
 #include "editing/Unit_DLG_Cutting.h"
 #include "editing/Unit_DLG_Editor.h"
@@ -43,6 +45,7 @@ constexpr int kWidth = 12000;
 constexpr int kHeight = 8400;
 constexpr int kJpegQuality = 90;
 constexpr int kDpi = 300;
+constexpr int kViewWidth = 640, kViewHeight = 480;  // about a view's size in the main window
 
 // The road's photo: smooth colour gradients with fine stripes.
 struct TBigPhoto {
@@ -74,6 +77,25 @@ const TBigPhoto &ThePhoto()
 
 // Opening: the JPEG decoded and the archive's thumbnail made from the picture (105 pixels
 // across, bicubic).
+// The new picture shown as a view of the main window shows it: reduced to the view's size in
+// its first paint. Every command ends so; opening shows the photo in both views.
+void Show(std::shared_ptr<const Bitmap> picture)
+{
+    static TLMKSmoothImage *view = [] {
+        auto *made = new TLMKSmoothImage;
+        made->SetCenter(true);
+        made->SetProportional(true);
+        made->SetStretch(false);
+        made->resize(kViewWidth, kViewHeight);
+        return made;
+    }();
+    view->SetPicture(std::move(picture));
+    (void)view->grab();
+    view->ClearPicture();
+}
+
+void Show(Bitmap picture) { Show(std::make_shared<const Bitmap>(std::move(picture))); }
+
 void Open(benchmark::State &state)
 {
     constexpr int kThumbnailWidth = 105;
@@ -84,14 +106,19 @@ void Open(benchmark::State &state)
                                        QRect(0, 0, kThumbnailWidth, kThumbnailHeight),
                                        InterpolationMode::HighQualityBicubic);
         benchmark::DoNotOptimize(thumbnail.ScanLine(0));
+        const auto opened = std::make_shared<const Bitmap>(std::move(picture));
+        Show(opened);
+        Show(opened);
     }
 }
 
 void Save(benchmark::State &state)
 {
     const QString file = ThePhoto().Folder.filePath(QStringLiteral("gespeichert.jpg"));
-    for (auto _ : state)
+    for (auto _ : state) {
         EncodeJpegFile(ThePhoto().Picture32, file, JpegQuality, kDpi);
+        Show(Bitmap(ThePhoto().Picture32));  // the saved picture becomes the original
+    }
 }
 
 // A one-click operation: a 32-bit working copy of the photo, changed by the operation.
@@ -100,23 +127,25 @@ void Quick(benchmark::State &state, const std::function<void(Bitmap &)> &operati
     for (auto _ : state) {
         Bitmap working = Bitmap::Converted(ThePhoto().Picture32, PixelFormat::pf32bit);
         operation(working);
-        benchmark::DoNotOptimize(working.ScanLine(0));
+        Show(std::move(working));
     }
 }
 
-// A tool dialog: made on the photo, shown, answered, its result taken. A dialog that hands its
-// own picture over (the main window takes it shared) gives nothing to take here.
+// A tool dialog: made on the photo, shown, answered, its result taken (shared where the main
+// window takes it shared, else copied as the main window copies it) and shown.
 template <class Dialog>
 void Tool(benchmark::State &state, const std::function<std::unique_ptr<Dialog>()> &make,
-          const std::function<void(Dialog &)> &answer, const std::function<Bitmap(Dialog &)> &take)
+          const std::function<void(Dialog &)> &answer,
+          const std::function<std::shared_ptr<const Bitmap>(Dialog &)> &take)
 {
     for (auto _ : state) {
         std::unique_ptr<Dialog> dialog = make();
         dialog->show();
         QCoreApplication::processEvents();
         answer(*dialog);
-        Bitmap result = take(*dialog);
-        benchmark::DoNotOptimize(result.ScanLine(0));
+        std::shared_ptr<const Bitmap> result = take(*dialog);
+        dialog.reset();
+        Show(std::move(result));
     }
 }
 
@@ -137,9 +166,13 @@ void Resolution(benchmark::State &state)
 {
     for (auto _ : state) {
         Bitmap copy = ThePhoto().Picture32;
-        TDLG_Resolution dialog(nullptr, copy);
-        ClickOk(dialog);
-        benchmark::DoNotOptimize(copy.ScanLine(0));
+        {
+            TDLG_Resolution dialog(nullptr, copy);
+            dialog.show();
+            QCoreApplication::processEvents();
+            ClickOk(dialog);
+        }
+        Show(std::move(copy));
     }
 }
 
@@ -165,10 +198,10 @@ void Register()
 
     ms(benchmark::RegisterBenchmark("Resolution", Resolution));
     ms(benchmark::RegisterBenchmark("Editing", [](benchmark::State &state) {
-        Tool<TDLG_Editor>(state, Made<TDLG_Editor>(), ClickOk, [](TDLG_Editor &d) { return d.GetAdjustBitmap(); });
+        Tool<TDLG_Editor>(state, Made<TDLG_Editor>(), ClickOk, [](TDLG_Editor &d) { return std::make_shared<const Bitmap>(d.GetAdjustBitmap()); });
     }));
     ms(benchmark::RegisterBenchmark("Sharpen", [](benchmark::State &state) {
-        Tool<TDLG_Sharpen>(state, Made<TDLG_Sharpen>(), ClickOk, [](TDLG_Sharpen &) { return Bitmap(); });
+        Tool<TDLG_Sharpen>(state, Made<TDLG_Sharpen>(), ClickOk, [](TDLG_Sharpen &d) { return d.SharedSharpenBitmap(); });
     }));
     ms(benchmark::RegisterBenchmark("Correction", [](benchmark::State &state) {
         Tool<TDLG_Correction>(
@@ -181,13 +214,13 @@ void Register()
                 dialog.Button_CorrectionClick();
                 ClickOk(dialog);
             },
-            [](TDLG_Correction &) { return Bitmap(); });
+            [](TDLG_Correction &d) { return d.SharedCorrectionBitmap(); });
     }));
     ms(benchmark::RegisterBenchmark("Cutting", [](benchmark::State &state) {
         Tool<TDLG_Cutting>(state, Made<TDLG_Cutting>("Bildschnitt"), ClickOk, [](TDLG_Cutting &d) {
             Bitmap result;
             d.GetCuttingBitmap(result);
-            return result;
+            return std::make_shared<const Bitmap>(std::move(result));
         });
     }));
     ms(benchmark::RegisterBenchmark("Repair", [](benchmark::State &state) {
@@ -199,7 +232,7 @@ void Register()
                 QTest::mouseClick(image, Qt::LeftButton, {}, {12, 5});
                 ClickOk(dialog);
             },
-            [](TDLG_Repair &) { return Bitmap(); });
+            [](TDLG_Repair &d) { return d.SharedRepairBitmap(); });
     }));
     ms(benchmark::RegisterBenchmark("RedEye", [](benchmark::State &state) {
         Tool<TDLG_RedEye>(
@@ -209,7 +242,7 @@ void Register()
                 dialog.findChild<QPushButton *>(QStringLiteral("Button_Remove"))->click();
                 ClickOk(dialog);
             },
-            [](TDLG_RedEye &) { return Bitmap(); });
+            [](TDLG_RedEye &d) { return d.SharedRedEyeBitmap(); });
     }));
     ms(benchmark::RegisterBenchmark("Text", [](benchmark::State &state) {
         Tool<TDLG_Text>(
@@ -218,13 +251,13 @@ void Register()
                 dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo_Text"))->setPlainText(QStringLiteral("Grüße"));
                 ClickOk(dialog);
             },
-            [](TDLG_Text &d) { return d.GetTextBitmap(); });
+            [](TDLG_Text &d) { return std::make_shared<const Bitmap>(d.GetTextBitmap()); });
     }));
     ms(benchmark::RegisterBenchmark("Frame", [](benchmark::State &state) {
-        Tool<TDLG_Frame>(state, Made<TDLG_Frame>(), ClickOk, [](TDLG_Frame &d) { return d.GetFrameBitmap(); });
+        Tool<TDLG_Frame>(state, Made<TDLG_Frame>(), ClickOk, [](TDLG_Frame &d) { return std::make_shared<const Bitmap>(d.GetFrameBitmap()); });
     }));
     ms(benchmark::RegisterBenchmark("Shade", [](benchmark::State &state) {
-        Tool<TDLG_Shade>(state, Made<TDLG_Shade>(), ClickOk, [](TDLG_Shade &d) { return d.GetShadeBitmap(); });
+        Tool<TDLG_Shade>(state, Made<TDLG_Shade>(), ClickOk, [](TDLG_Shade &d) { return std::make_shared<const Bitmap>(d.GetShadeBitmap()); });
     }));
     ms(benchmark::RegisterBenchmark("Save", Save));
 }

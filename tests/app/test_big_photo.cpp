@@ -265,6 +265,8 @@ TEST_F(BigPhoto, EveryCommandRunsOnA100MegapixelPhotoWithinItsTimeAndTheMemoryBo
 
     TForm_Lumikon window;
     window.show();
+    // Exposed, so that the views paint every new picture as on a screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The answers the dialogs get: a frame and a shadow, a text on a band.
     TextHintergrund = true;
 
