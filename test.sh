@@ -5,5 +5,6 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$top/scripts/setup.sh"
 cd "$top/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+# The 100-megapixel road (label "big") takes minutes and runs on its own: see the README.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" -LE big
 "$top/scripts/sanitize.sh"

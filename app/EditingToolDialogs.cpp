@@ -13,9 +13,9 @@ std::span<const TToolDialogRow> EditingToolDialogs()
 {
     static const TToolDialogRow rows[] = {
         ToolDialogOnCopy<TDLG_Resolution>(TCommand::Resolution),
-        ToolDialog<TDLG_Editor, &TDLG_Editor::GetAdjustBitmap>(TCommand::Editing, {.BusyWhileTaking = true}),
-        ToolDialog<TDLG_Sharpen, &TDLG_Sharpen::GetSharpenBitmap>(TCommand::Sharpen, {.BusyWhileTaking = true}),
-        ToolDialog<TDLG_Correction, &TDLG_Correction::GetCorrectionBitmap>(TCommand::Correction),
+        ToolDialog<TDLG_Editor, &TDLG_Editor::GetAdjustBitmap>(TCommand::Editing),
+        ToolDialog<TDLG_Sharpen, &TDLG_Sharpen::SharedSharpenBitmap>(TCommand::Sharpen),
+        ToolDialog<TDLG_Correction, &TDLG_Correction::SharedCorrectionBitmap>(TCommand::Correction),
         ToolDialog<TDLG_Cutting, &TDLG_Cutting::GetCuttingBitmap>(TCommand::Cutting, {.Caption = "Bildschnitt"}),
     };
     return rows;

@@ -12,8 +12,8 @@ namespace lmk {
 std::span<const TToolDialogRow> ToolsToolDialogs()
 {
     static const TToolDialogRow rows[] = {
-        ToolDialog<TDLG_Repair, &TDLG_Repair::GetRepairBitmap>(TCommand::Repair, {.Caption = "Bildfehler korrigieren"}),
-        ToolDialog<TDLG_RedEye, &TDLG_RedEye::GetRedEyeBitmap>(TCommand::RedEye),
+        ToolDialog<TDLG_Repair, &TDLG_Repair::SharedRepairBitmap>(TCommand::Repair, {.Caption = "Bildfehler korrigieren"}),
+        ToolDialog<TDLG_RedEye, &TDLG_RedEye::SharedRedEyeBitmap>(TCommand::RedEye),
         ToolDialog<TDLG_Text, &TDLG_Text::GetTextBitmap>(TCommand::Text, {.Notice = "Schriften werden geladen..."}),
         ToolDialog<TDLG_Frame, &TDLG_Frame::GetFrameBitmap>(TCommand::Frame),
         ToolDialog<TDLG_Shade, &TDLG_Shade::GetShadeBitmap>(TCommand::Shade),

@@ -516,6 +516,9 @@ void TForm_Lumikon::ToggleFitToImage()
 void TForm_Lumikon::ShowCurrentPicture()
 {
     Image_Foto->SetPicture(FDocument.SharedCurrent());
+    // Painted now, while the command that changed the picture still shows the busy pointer: the
+    // first paint of a big photo makes the view's reduced copies.
+    Image_Foto->repaint();
     if (PicturePresent()) {
         ShowPictureSize();
     } else {  // the photo was closed (the archive cleared or replaced): the fields say so
@@ -524,7 +527,11 @@ void TForm_Lumikon::ShowCurrentPicture()
     }
 }
 
-void TForm_Lumikon::ShowOriginalPicture() { Image_Original->SetPicture(FDocument.SharedOriginal()); }
+void TForm_Lumikon::ShowOriginalPicture()
+{
+    Image_Original->SetPicture(FDocument.SharedOriginal());
+    Image_Original->repaint();
+}
 
 void TForm_Lumikon::ShowPictureSize()
 {

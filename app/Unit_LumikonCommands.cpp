@@ -10,6 +10,7 @@
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Tone.h"
 #include "scan/Unit_DLG_Scan.h"
+#include "shell/BusyCursor.h"
 #include "shell/HelpContexts.h"
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
@@ -336,7 +337,14 @@ void TForm_Lumikon::ColorizeCommand()
 {
     // The colour is chosen before the working copy is made: cancelling the chooser leaves the
     // photo, its undo step and its changed flag as they were.
-    const QColor tint = QColorDialog::getColor(Qt::black, this);
+    std::optional<QColorDialog> chooser;
+    {
+        TBusyCursor busy;  // the chooser draws its colour field when it is made
+        chooser.emplace(QColor(Qt::black), this);
+    }
+    if (chooser->exec() != QDialog::Accepted)
+        return;
+    const QColor tint = chooser->selectedColor();
     if (tint.isValid())
         ApplyQuickOperation(FDocument, [tint](Bitmap &picture) { Colorize(picture, tint); });
 }

@@ -165,11 +165,13 @@ void TPhotoDocument::ClosePicture()
     emit CurrentChanged();
 }
 
-void TPhotoDocument::ApplyEdit(Bitmap picture)
+void TPhotoDocument::ApplyEdit(Bitmap picture) { ApplyEdit(std::make_shared<const Bitmap>(std::move(picture))); }
+
+void TPhotoDocument::ApplyEdit(std::shared_ptr<const Bitmap> picture)
 {
     FUndoBitmap = FCurrent;
     FCanUndo = true;
-    FCurrent = std::make_shared<const Bitmap>(std::move(picture));
+    FCurrent = std::move(picture);
     emit CurrentChanged();
     FPhotoChange = true;
 }

@@ -58,6 +58,8 @@ public:
     void ClosePicture();
     // The edit step: the current picture becomes the undo picture, `picture` the current one.
     void ApplyEdit(Bitmap picture);
+    // The same with a picture nobody changes any more, taken over without a copy.
+    void ApplyEdit(std::shared_ptr<const Bitmap> picture);
     void Undo();
     void RestoreOriginal();
     // Both pictures become `picture` (a scan): no file, no metadata, no undo, unchanged.

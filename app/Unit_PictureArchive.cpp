@@ -94,9 +94,8 @@ Bitmap MakeThumbnail(const Bitmap &picture)
         width = std::max(1, Trunc(kThumbnailBox * FDiv(w, h)));
     else
         height = std::max(1, Trunc(kThumbnailBox * FDiv(h, w)));
-    Bitmap thumbnail = picture;
-    ResizeHighQuality(thumbnail, width, height, false, InterpolationMode::HighQualityBicubic);
-    return thumbnail;
+    // Read in place: a copy of a big photo only to shrink it would cost as much as the shrinking.
+    return ResizedPart(picture, width, height, QRect(0, 0, width, height), InterpolationMode::HighQualityBicubic);
 }
 
 TPictureArchive::TPictureArchive(TPhotoDocument &document, QWidget *panelThumbs, QWidget *dialogOwner)

@@ -11,30 +11,32 @@ namespace lmk {
 void ApplyQuickOperation(TPhotoDocument &document, const TPictureOperation &operation)
 {
     TBusyCursor busy;
-    Bitmap working = document.Current();
-    working.SetFormat(PixelFormat::pf32bit);
+    Bitmap working = Bitmap::Converted(document.Current(), PixelFormat::pf32bit);
     operation(working);
     document.ApplyEdit(std::move(working));
 }
 
 void RunToolDialog(TPhotoDocument &document, QWidget *owner, const TToolDialogRow &row)
 {
-    TToolPictures pictures{document.Current(), row.ChangesCopy ? document.Current() : Bitmap()};
+    std::optional<TToolPictures> pictures;
     std::unique_ptr<QDialog> dialog;
     {
+        TBusyCursor busy;
         std::optional<TForm_Message> notice;
         if (row.Notice) {
             notice.emplace(owner, QString::fromUtf8(row.Notice));
             notice->ShowNow();
         }
-        dialog = row.Create(owner, pictures);
+        pictures.emplace(document.Current(), row.ChangesCopy ? document.Current() : Bitmap());
+        dialog = row.Create(owner, *pictures);
     }
     if (dialog->exec() != QDialog::Accepted)
         return;
-    std::optional<TBusyCursor> busy;
-    if (row.BusyWhileTaking)
-        busy.emplace();
-    document.ApplyEdit(row.TakeResult(*dialog, pictures));
+    TBusyCursor busy;
+    std::shared_ptr<const Bitmap> result = row.TakeResult(*dialog, *pictures);
+    dialog.reset();
+    pictures.reset();
+    document.ApplyEdit(std::move(result));
 }
 
 }  // namespace lmk

@@ -4,6 +4,7 @@
 #include "controls/AccessibleEvents.h"
 
 #include "imaging/Numeric.h"
+#include "imaging/Resample.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -198,26 +199,26 @@ const QImage &TLMKSmoothImage::ScaledPiece(const TSmoothImagePiece &piece)
 {
     if (!FCachedImage.isNull() && piece == FCachedPiece)
         return FCachedImage;
-    QImage source = FPicture->WrapAsQImage();
+    const Bitmap *source = FPicture.get();
     QRect part = piece.Source;
     // Down the halvings while the part stays at least twice as large as the target; a part
     // edge that falls between two pixels of the smaller picture takes the outer one.
     for (std::size_t level = 0; part.width() >= 2 * piece.Target.width() && part.height() >= 2 * piece.Target.height()
-                                && source.width() >= 2 && source.height() >= 2;
+                                && source->Width() >= 2 && source->Height() >= 2;
          ++level) {
         if (level == FHalvings.size())
-            FHalvings.push_back(source.scaled(source.width() / 2, source.height() / 2, Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation));
-        const QImage &half = FHalvings[level];
+            FHalvings.push_back(HalvedCopy(*source));
+        const Bitmap &half = FHalvings[level];
         const QPoint topLeft(part.left() / 2, part.top() / 2);
-        const QPoint end(std::min(half.width(), (part.right() + 2) / 2), std::min(half.height(), (part.bottom() + 2) / 2));
+        const QPoint end(std::min(half.Width(), (part.right() + 2) / 2), std::min(half.Height(), (part.bottom() + 2) / 2));
         part = QRect(topLeft, end - QPoint(1, 1));
-        source = half;
+        source = &half;
     }
     // The part is read in place, without copying it out of the picture first.
-    const QImage region(source.constBits() + qsizetype(part.y()) * source.bytesPerLine()
-                            + qsizetype(part.x()) * (source.depth() / 8),
-                        part.width(), part.height(), source.bytesPerLine(), source.format());
+    const QImage whole = source->WrapAsQImage();
+    const QImage region(whole.constBits() + qsizetype(part.y()) * whole.bytesPerLine()
+                            + qsizetype(part.x()) * (whole.depth() / 8),
+                        part.width(), part.height(), whole.bytesPerLine(), whole.format());
     // At 1:1 the pixels are drawn unchanged; otherwise the smooth scaler averages when it
     // reduces, which keeps large photos free of the aliasing a per-paint transform gives.
     FCachedImage = part.size() == piece.Target.size()

@@ -92,7 +92,7 @@ private:
     // The picture reduced by halves (half, quarter, ...), each made when first needed. A large
     // reduction scales from the smallest one still at least twice the target's size, so a zoom
     // step on a 24-megapixel photo reads a few megapixels instead of all of them.
-    std::vector<QImage> FHalvings;
+    std::vector<Bitmap> FHalvings;
 };
 
 }  // namespace lmk

@@ -71,16 +71,15 @@ TDLG_Correction::TDLG_Correction(QWidget *owner, const Bitmap &picture)
       Button_Cancel(Named(new QPushButton(QStringLiteral("Abbrechen"), this), "Button_Cancel")),
       Button_Help(Named(new QPushButton(QStringLiteral("&Hilfe"), this), "Button_Help")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      FCorrectionBitmap(picture)
+      FCorrectionBitmap(std::make_shared<const Bitmap>(Bitmap::Converted(picture, PixelFormat::pf32bit)))
 {
     setWindowTitle(QStringLiteral("Bildausrichtung korrigieren"));
     setFont(DialogFont());
     Shape_Cutting->hide();
-    FCorrectionBitmap.SetFormat(PixelFormat::pf32bit);
     Panel_Correction->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel_Correction->setLineWidth(cutting::kPanelBorder);
     Panel_Correction->setFixedSize(cutting::kMaxPanel);
-    FLineWidth = correction::GuideLineWidth(FCorrectionBitmap.Width());
+    FLineWidth = correction::GuideLineWidth(FCorrectionBitmap->Width());
     SetShown(FCorrectionBitmap, true);
 
     Label_Caption->setWordWrap(true);
@@ -154,9 +153,9 @@ TDLG_Correction::TDLG_Correction(QWidget *owner, const Bitmap &picture)
 
 QSize TDLG_Correction::ImageSize() const { return cutting::DisplaySize(Panel_Correction->size()); }
 
-void TDLG_Correction::SetShown(Bitmap shown, bool fitPanel)
+void TDLG_Correction::SetShown(std::shared_ptr<const Bitmap> shown, bool fitPanel)
 {
-    const QSize size(shown.Width(), shown.Height());
+    const QSize size(shown->Width(), shown->Height());
     if (fitPanel)
         Panel_Correction->setFixedSize(cutting::FitPanel(Panel_Correction->size(), size));
     const QSize image = ImageSize();
@@ -164,8 +163,8 @@ void TDLG_Correction::SetShown(Bitmap shown, bool fitPanel)
     // Recomputed with every new picture or panel size, so that the guide line always lands
     // where the user draws it.
     FZoomFaktor = correction::ZoomFactor(size, image);
-    Image_Correction->SetPicture(std::make_shared<const Bitmap>(correction::DisplayPicture(shown, FZoomFaktor, image)));
-    FShownBitmap = std::make_shared<const Bitmap>(std::move(shown));
+    Image_Correction->SetPicture(std::make_shared<const Bitmap>(correction::DisplayPicture(*shown, FZoomFaktor, image)));
+    FShownBitmap = std::move(shown);
 }
 
 QPoint TDLG_Correction::ToPicture(QPoint display) const
@@ -238,8 +237,8 @@ void TDLG_Correction::Button_CorrectionClick()
     HideCuttingRect();
     {
         TBusyCursor busy;
-        Bitmap turned(FShownBitmap->Width(), FShownBitmap->Height(), PixelFormat::pf32bit);
-        correction::TurnInto(FCorrectionBitmap, *angle, turned);
+        auto turned = std::make_shared<Bitmap>(FShownBitmap->Width(), FShownBitmap->Height(), PixelFormat::pf32bit);
+        correction::TurnInto(*FCorrectionBitmap, *angle, *turned);
         SetShown(std::move(turned), false);
     }
     Shape_Cutting->setGeometry(correction::CuttingRect(ImageSize()));
@@ -254,7 +253,9 @@ void TDLG_Correction::Button_CuttingClick()
     HideCuttingRect();
     TBusyCursor busy;
     const bool stretch = CheckBox_Stretch->isChecked();
-    SetShown(correction::CutShown(*FShownBitmap, Shape_Cutting->geometry(), ImageSize(), stretch), !stretch);
+    SetShown(std::make_shared<const Bitmap>(
+                 correction::CutShown(*FShownBitmap, Shape_Cutting->geometry(), ImageSize(), stretch)),
+             !stretch);
 }
 
 void TDLG_Correction::Button_UndoClick()

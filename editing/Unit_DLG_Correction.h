@@ -34,6 +34,8 @@ public:
 
     // `target` becomes a copy of the shown picture (without the guide line).
     void GetCorrectionBitmap(Bitmap &target) const;
+    // The shown picture itself, shared: the dialog never changes a picture once shown.
+    std::shared_ptr<const Bitmap> SharedCorrectionBitmap() const { return FShownBitmap; }
 
     const Bitmap &ShownBitmap() const { return *FShownBitmap; }
     double ZoomFaktor() const { return FZoomFaktor; }
@@ -78,10 +80,12 @@ private:
     void ShowGuideLine();
     void HideCuttingRect();
     // Shows `shown` as the dialog's picture: the display, the zoom and the panel follow it.
-    void SetShown(Bitmap shown, bool fitPanel);
+    void SetShown(std::shared_ptr<const Bitmap> shown, bool fitPanel);
     QSize ImageSize() const;
 
-    Bitmap FCorrectionBitmap;  // the unchanged copy, 32 bits; every correction starts from it
+    // The unchanged copy, 32 bits; every correction starts from it. Shown as it is until the
+    // first correction, without a second copy.
+    std::shared_ptr<const Bitmap> FCorrectionBitmap;
     std::shared_ptr<const Bitmap> FShownBitmap;
     QPoint FLineStart{0, 0};
     QPoint FLineEnd{10, 10};

@@ -31,11 +31,10 @@ TDLG_Sharpen::TDLG_Sharpen(QWidget *owner, const Bitmap &picture)
       Button_Cancel(Named(new QPushButton(QStringLiteral("Abbrechen"), this), "Button_Cancel")),
       Button_Help(Named(new QPushButton(QStringLiteral("&Hilfe"), this), "Button_Help")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      FOriginalBitmap(picture)
+      FOriginalBitmap(Bitmap::Converted(picture, PixelFormat::pf24bit))
 {
     setWindowTitle(QStringLiteral("Bild schärfen"));
     setFont(DialogFont());
-    FOriginalBitmap.SetFormat(PixelFormat::pf24bit);
 
     ScrollBox_Sharpen->setFixedSize(kPreviewSize, kPreviewSize);
     ScrollBox_Sharpen->setWidgetResizable(false);
@@ -104,10 +103,11 @@ void TDLG_Sharpen::TrackBar_SharpenChange(int position)
 {
     Label_Position_Sharpen->setText(QString::number(position));
     TBusyCursor busy;
-    // Every strength starts again from the unsharpened picture.
-    auto sharpened = std::make_shared<Bitmap>(FOriginalBitmap);
-    if (position > 0)
-        Sharpen(*sharpened, float(position));
+    // Every strength starts again from the unsharpened picture; the previous result goes first,
+    // so that a big photo is not held three times.
+    Image_Sharpen->SetPicture(std::shared_ptr<const Bitmap>());
+    FSharpenBitmap.reset();
+    auto sharpened = std::make_shared<const Bitmap>(Sharpened(FOriginalBitmap, float(position)));
     FSharpenBitmap = std::move(sharpened);
     Image_Sharpen->SetPicture(FSharpenBitmap);
 }

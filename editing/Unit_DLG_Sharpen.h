@@ -33,6 +33,7 @@ public:
 
     // The picture as the preview shows it: sharpened with the slider's strength.
     const Bitmap &GetSharpenBitmap() const { return *FSharpenBitmap; }
+    std::shared_ptr<const Bitmap> SharedSharpenBitmap() const { return FSharpenBitmap; }
 
     QScrollArea *ScrollBox_Sharpen;
     TPicturePreview *Image_Sharpen;

@@ -113,6 +113,25 @@ void Bitmap::SetFormat(PixelFormat format)
     *this = std::move(converted);
 }
 
+Bitmap Bitmap::Converted(const Bitmap &source, PixelFormat format)
+{
+    const int fromBpp = source.BytesPerPixel();
+    const int toBpp = BytesPerPixelOf(format);
+    if (fromBpp == toBpp) {
+        Bitmap copy(source);
+        copy.FFormat = format;
+        return copy;
+    }
+    Bitmap converted(source.FWidth, source.FHeight, format);
+    for (int y = 0; y < source.FHeight; ++y) {
+        if (toBpp == 3)
+            pixelwords::NarrowRow(source.ScanLine(y), converted.ScanLine(y), source.FWidth);
+        else
+            pixelwords::WidenRow(source.ScanLine(y), converted.ScanLine(y), source.FWidth);
+    }
+    return converted;
+}
+
 void Bitmap::FinishNarrowing()
 {
     FFormat = PixelFormat::pf24bit;

@@ -61,6 +61,8 @@ public:
     // Changes the pixel format in place, keeping blue, green and red of every pixel. Going to
     // 32 bits sets the fourth byte to 255, so the picture is opaque wherever Qt looks at it.
     void SetFormat(PixelFormat format);
+    // A copy of `source` in `format`, made in one pass without an intermediate copy.
+    static Bitmap Converted(const Bitmap &source, PixelFormat format);
     // A 32-bit picture turned into 24 bits inside its own buffer, without a second one: a
     // routine that converts in one pass of its own writes row y's 24-bit pixels from
     // NarrowedScanLine(y) on, the top row first and each row from the left, every pixel after

@@ -410,4 +410,35 @@ void ResampleInto(const Bitmap &source, const QRect &sourceRect, Bitmap &target,
     });
 }
 
+namespace {
+
+template <int Bpp>
+void HalveRows(const Bitmap &picture, Bitmap &half)
+{
+    constexpr int kFourth = 3;
+    constexpr std::uint8_t kOpaque = 255;
+    for (int y = 0; y < half.Height(); ++y) {
+        const std::uint8_t *upper = picture.ScanLine(2 * y);
+        const std::uint8_t *lower = picture.ScanLine(2 * y + 1);
+        std::uint8_t *out = half.ScanLine(y);
+        for (int x = 0; x < half.Width(); ++x, upper += 2 * Bpp, lower += 2 * Bpp, out += 4) {
+            for (int c = 0; c < 3; ++c)
+                out[c] = std::uint8_t((upper[c] + upper[Bpp + c] + lower[c] + lower[Bpp + c] + 2) >> 2);
+            out[kFourth] = kOpaque;
+        }
+    }
+}
+
+}  // namespace
+
+Bitmap HalvedCopy(const Bitmap &picture)
+{
+    Bitmap half(picture.Width() / 2, picture.Height() / 2, PixelFormat::pf32bit);
+    if (picture.BytesPerPixel() == 3)
+        HalveRows<3>(picture, half);
+    else
+        HalveRows<4>(picture, half);
+    return half;
+}
+
 }  // namespace lmk

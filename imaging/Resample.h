@@ -70,4 +70,10 @@ struct PixelMap {
 void ResampleInto(const Bitmap &source, const QRect &sourceRect, Bitmap &target, QPoint targetOrigin,
                   const AxisWeights &xs, const AxisWeights &ys, const PixelMap *map = nullptr);
 
+// The picture at half its width and height (odd last rows and columns dropped), each pixel the
+// average of a 2 x 2 block, rounded half up; 32 bits. Reads 24 or 32 bits in one pass, which
+// spares a view of a big photo the conversion of the whole picture that a general scaler makes
+// before it reduces.
+Bitmap HalvedCopy(const Bitmap &picture);
+
 }  // namespace lmk

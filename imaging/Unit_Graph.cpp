@@ -595,14 +595,12 @@ void RotateFlip(Bitmap &picture, RotateFlipKind kind)
     throw std::invalid_argument("RotateFlip: unknown kind");  // a number cast to the kind
 }
 
-void Sharpen(Bitmap &picture, float strength)
+Bitmap Sharpened(const Bitmap &picture, float strength)
 {
     const int w = picture.Width();
     const int h = picture.Height();
-    if (w < 3 || h < 3)
-        return;
-    if (!(strength >= kSharpenMin && strength <= kSharpenMax))  // also refuses NaN
-        return;
+    if (w < 3 || h < 3 || !(strength >= kSharpenMin && strength <= kSharpenMax))  // also refuses NaN
+        return picture;
     const float k = (strength - 1.0f) / 5.0f;
     const TSharpenWeights weights{Round(double(strength) * kFixedOne), Round(double(k) * kFixedOne)};
 
@@ -620,7 +618,14 @@ void Sharpen(Bitmap &picture, float strength)
         std::memcpy(out + bytes - 3, centre + bytes - 3, 3);
     }
     std::memcpy(result.ScanLine(h - 1), source.Row(h - 1), bytes);
-    picture = std::move(result);
+    return result;
+}
+
+void Sharpen(Bitmap &picture, float strength)
+{
+    if (picture.Width() < 3 || picture.Height() < 3 || !(strength >= kSharpenMin && strength <= kSharpenMax))
+        return;
+    picture = Sharpened(picture, strength);
 }
 
 void Smooth(Bitmap &picture, int n)

@@ -63,6 +63,8 @@ void TurnUpright(Bitmap &picture, int orientation);
 // precision, clamped; the outermost rows and columns are kept. Pictures smaller than 3 x 3 and
 // strengths outside 2 ... 5 stay as they are; otherwise the result is 24 bits.
 void Sharpen(Bitmap &picture, float strength);
+// The same as a new picture, leaving `picture` as it is (a copy of it where Sharpen does nothing).
+Bitmap Sharpened(const Bitmap &picture, float strength);
 // Eight-neighbour averaging in place with centre weight 7 - n (n <= 7, one pass) or 7 (n > 7,
 // n - 6 passes); the top and bottom rows then move four fifths towards their inner neighbours,
 // the first and last columns are kept. The result is 24 bits; a picture one row high is left

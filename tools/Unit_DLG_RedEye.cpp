@@ -46,11 +46,10 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
       Button_Cancel(Named(new QPushButton(QStringLiteral("Abbrechen"), this), "Button_Cancel")),
       Button_Help(Named(new QPushButton(QStringLiteral("&Hilfe"), this), "Button_Help")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      FWorking(std::make_shared<Bitmap>(picture))
+      FWorking(std::make_shared<Bitmap>(Bitmap::Converted(picture, PixelFormat::pf24bit)))
 {
     SetUpRetouchWindow(*this, QStringLiteral("Rote Augen entfernen"));
     // Removal works on 24 bits; converting once here spares a pass over the photo per removal.
-    FWorking->SetFormat(PixelFormat::pf24bit);
 
     SetUpRetouchHint(*Label_Hint, kHintHeight);
 

@@ -34,6 +34,8 @@ public:
 
     // The working picture with every removal not taken back, after OK.
     const Bitmap &GetRedEyeBitmap() const { return *FWorking; }
+    // The worked picture itself, for a caller that ends the dialog and keeps the picture.
+    std::shared_ptr<const Bitmap> SharedRedEyeBitmap() const { return FWorking; }
     bool CanUndo() const { return FCanUndo; }
     TSelectionFrame *RedEyeFrame() const { return FRedEyeFrame; }
 

@@ -53,10 +53,9 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
       Button_Cancel(Named(new QPushButton(QStringLiteral("Abbrechen"), this), "Button_Cancel")),
       Button_Help(Named(new QPushButton(QStringLiteral("&Hilfe"), this), "Button_Help")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      FWorking(std::make_shared<Bitmap>(picture))
+      FWorking(std::make_shared<Bitmap>(Bitmap::Converted(picture, PixelFormat::pf32bit)))
 {
     SetUpRetouchWindow(*this, caption);
-    FWorking->SetFormat(PixelFormat::pf32bit);
 
     SetUpRetouchHint(*Label_Hint, kHintHeight);
 

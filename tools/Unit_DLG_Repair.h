@@ -35,6 +35,8 @@ public:
 
     // The working picture with every stamp not taken back, after OK.
     const Bitmap &GetRepairBitmap() const { return *FWorking; }
+    // The worked picture itself, for a caller that ends the dialog and keeps the picture.
+    std::shared_ptr<const Bitmap> SharedRepairBitmap() const { return FWorking; }
     int SegmentSize() const;
     bool CanRepair() const { return FCanRepair; }
     bool CanUndo() const { return FRepairUndo; }

@@ -498,24 +498,10 @@ TEST_F(MainCommands, EveryButtonShowsASymbol)
 
 namespace {
 
+using lmktest::PressOk;
+
 // How a test answers the dialog a command opens, if any.
 using TAnswer = std::function<void(QWidget *dialog)>;
-
-void PressOk(QWidget *dialog)
-{
-    if (auto *chooser = qobject_cast<QColorDialog *>(dialog)) {
-        chooser->setCurrentColor(QColor(255, 128, 0));
-        chooser->accept();
-        return;
-    }
-    // The text dialog refuses an empty text.
-    if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo_Text")))
-        memo->setPlainText(QStringLiteral("Grüße"));
-    auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Button_OK"));
-    ASSERT_NE(ok, nullptr) << dialog->windowTitle().toStdString();
-    QTRY_VERIFY(ok->isEnabled());
-    ok->click();
-}
 
 void Cancel(QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }
 

@@ -40,6 +40,7 @@ public:
     {
         FResult.Fill(9, 8, 7);
         NoticeWhileMade = NoticeShown();
+        BusyWhileMade = BusyPointerShown();
     }
     Bitmap GetProbeBitmap()
     {
@@ -52,6 +53,7 @@ public:
         result = FResult;
     }
     static inline bool NoticeWhileMade = false;
+    static inline bool BusyWhileMade = false;
     static inline bool BusyWhileTaken = false;
 
 private:
@@ -123,15 +125,14 @@ TEST_F(ToolProtocol, EveryKindOfRowTakesTheResultOnlyAfterOk)
     struct Row {
         const char *kind;
         TToolDialogRow tool;
-        bool busyWhileTaken;
         const char *caption = nullptr;
     };
     const Row rows[] = {
-        {"returning getter", ToolDialog<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>(TCommand::Editing), false},
-        {"filling getter, busy", ToolDialog<TDLG_Probe, &TDLG_Probe::FillProbeBitmap>(TCommand::Cutting, {.BusyWhileTaking = true}), true},
-        {"caption", ToolDialog<TDLG_CaptionProbe, &TDLG_Probe::GetProbeBitmap>(TCommand::Repair, {.Caption = "Bildfehler korrigieren"}), false,
+        {"returning getter", ToolDialog<TDLG_Probe, &TDLG_Probe::GetProbeBitmap>(TCommand::Editing)},
+        {"filling getter", ToolDialog<TDLG_Probe, &TDLG_Probe::FillProbeBitmap>(TCommand::Cutting)},
+        {"caption", ToolDialog<TDLG_CaptionProbe, &TDLG_Probe::GetProbeBitmap>(TCommand::Repair, {.Caption = "Bildfehler korrigieren"}),
          "Bildfehler korrigieren"},
-        {"copy changed in place", ToolDialogOnCopy<TDLG_CopyProbe>(TCommand::Resolution), false},
+        {"copy changed in place", ToolDialogOnCopy<TDLG_CopyProbe>(TCommand::Resolution)},
     };
     for (const Row &row : rows) {
         for (const bool accept : {false, true}) {
@@ -139,7 +140,7 @@ TEST_F(ToolProtocol, EveryKindOfRowTakesTheResultOnlyAfterOk)
             SetUp();
             const std::shared_ptr<const Bitmap> before = Document.SharedCurrent();
             QString caption;
-            TDLG_Probe::BusyWhileTaken = !row.busyWhileTaken;
+            TDLG_Probe::BusyWhileMade = TDLG_Probe::BusyWhileTaken = false;
             lmktest::WhenModalShown([&](QWidget *dialog) {
                 caption = dialog->windowTitle();
                 accept ? static_cast<QDialog *>(dialog)->accept() : static_cast<QDialog *>(dialog)->reject();
@@ -153,8 +154,9 @@ TEST_F(ToolProtocol, EveryKindOfRowTakesTheResultOnlyAfterOk)
             if (row.caption) {
                 EXPECT_EQ(caption, row.caption);
             }
-            if (accept && !row.tool.ChangesCopy) {
-                EXPECT_EQ(TDLG_Probe::BusyWhileTaken, row.busyWhileTaken);
+            if (!row.tool.ChangesCopy) {
+                EXPECT_TRUE(TDLG_Probe::BusyWhileMade);  // made on the picture
+                EXPECT_EQ(TDLG_Probe::BusyWhileTaken, accept);
             }
         }
     }

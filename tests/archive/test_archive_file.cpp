@@ -142,28 +142,38 @@ TEST_F(ArchiveFile, EmptyListWritesAnEmptyFileAndMissingFilesReadAsEmpty)
     EXPECT_EQ(Folder.Entries(), QStringList({"a.jpg", "leer.lka"})) << "reading creates nothing";
 }
 
+// A list one tile over the limit, and a list of a thousand tiles held in memory: the file gets
+// the 50 newest, in their order.
 TEST_F(ArchiveFile, KeepsTheLastFiftyTilesInOrder)
 {
-    QStringList names;
-    for (int i = 1; i <= 51; ++i) {
-        names << Picture(QStringLiteral("bild%1.png").arg(i));
-        Bitmap thumbnail(3, 3, PixelFormat::pf32bit);
-        thumbnail.Fill(std::uint8_t(i), 0, 0);
-        AddTile(names.back(), std::move(thumbnail));
-    }
-    SaveArchiveFile(Folder.Path("thumbs.dat"), List);
-    EXPECT_EQ(RecordCount(Folder.Read("thumbs.dat")), 50);
+    for (const int count : {51, 1000}) {
+        SCOPED_TRACE(testing::Message() << count << " tiles");
+        TThumbsList list;
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            names << Picture(QStringLiteral("bild%1.png").arg(i));
+            Bitmap thumbnail(3, 3, PixelFormat::pf32bit);
+            thumbnail.Fill(std::uint8_t(i % 256), std::uint8_t(i / 256), 0);
+            list.AddThumbItem(QString(), QString(), names.back(), QString(), QString(), 0, 0,
+                              std::make_unique<Bitmap>(std::move(thumbnail)), false);
+        }
+        SaveArchiveFile(Folder.Path("thumbs.dat"), list);
+        EXPECT_EQ(RecordCount(Folder.Read("thumbs.dat")), kArchiveMaxRecords);
 
-    TThumbsList read;
-    ASSERT_TRUE(LoadArchiveFile(Folder.Path("thumbs.dat"), read));
-    EXPECT_EQ(Names(read), names.mid(1));
-    EXPECT_EQ(read.ThumbIndex(), 0);
-    EXPECT_TRUE(read.GetThumbItem(0)->Selected());
-    const Bitmap *last = read.GetThumbItem(49)->ItemData.Bild();
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->Format(), PixelFormat::pf32bit);
-    EXPECT_EQ(lmktest::At(*last, 2, 1), (lmktest::Bgr{0, 0, 51}));
-    EXPECT_EQ(Names(List).size(), 51) << "writing leaves the list alone";
+        TThumbsList read;
+        ASSERT_TRUE(LoadArchiveFile(Folder.Path("thumbs.dat"), read));
+        EXPECT_EQ(Names(read), names.mid(count - kArchiveMaxRecords));
+        EXPECT_EQ(read.ThumbIndex(), 0);
+        EXPECT_TRUE(read.GetThumbItem(0)->Selected());
+        for (const int index : {0, kArchiveMaxRecords - 1}) {
+            const int number = count - kArchiveMaxRecords + 1 + index;  // the tile's place in the list, from 1
+            const Bitmap *bild = read.GetThumbItem(index)->ItemData.Bild();
+            ASSERT_NE(bild, nullptr);
+            EXPECT_EQ(bild->Format(), PixelFormat::pf32bit);
+            EXPECT_EQ(lmktest::At(*bild, 2, 1), (lmktest::Bgr{0, number / 256, number % 256}));
+        }
+        EXPECT_EQ(Names(list).size(), count) << "writing leaves the list alone";
+    }
 }
 
 TEST_F(ArchiveFile, ReplacesTheOldFileAndLeavesNoTemporaryFile)

@@ -763,3 +763,48 @@ TEST(ThumbsAccessible, TheFocusFrameFollowsTheKeyboardTileWhileTheListHasTheFocu
     QTRY_VERIFY(!f.List.hasFocus());
     EXPECT_FALSE(framed(1));
 }
+
+namespace {
+
+// Records which tiles paint.
+class TPaintRecorder : public QObject {
+public:
+    QSet<QObject *> Painted;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted.insert(watched);
+        return false;
+    }
+};
+
+// A list of a thousand tiles scrolls without a stall because a paint of the view draws only the
+// tiles in view, however many the list holds.
+TEST(ThumbsList, AScrollStepOfAThousandTilesPaintsOnlyTheTilesInView)
+{
+    TListFixture f(400, 1000, 600);
+    TPaintRecorder recorder;
+    for (int i = 0; i < f.List.GetThumbsCount(); ++i)
+        f.Tile(i).installEventFilter(&recorder);
+    QScrollBar &bar = *f.List.verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 100 * 124) << "the tiles are laid out in rows of three";
+    QWidget *viewport = f.List.viewport();
+    for (const int target : {0, 1, bar.maximum() / 2, bar.maximum() - 1, bar.maximum()}) {
+        SCOPED_TRACE(target);
+        bar.setValue(target - 1);
+        bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        recorder.Painted.clear();
+        (void)viewport->grab();  // the whole view painted now, as after the step
+        QSet<QObject *> inView;
+        for (int i = 0; i < f.List.GetThumbsCount(); ++i) {
+            TThumbItem &tile = f.Tile(i);
+            if (!tile.isHidden() && QRect(tile.mapTo(viewport, QPoint(0, 0)), tile.size()).intersects(viewport->rect()))
+                inView.insert(&tile);
+        }
+        EXPECT_GE(inView.size(), 3 * (600 / 124));
+        EXPECT_LE(inView.size(), 3 * (600 / 124 + 2));
+        EXPECT_EQ(recorder.Painted, inView);
+    }
+}
+
+}  // namespace

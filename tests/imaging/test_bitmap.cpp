@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Bitmap.h"
 #include "imaging/Numeric.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/VectorPaths.h"
 
 #include <QPainter>
@@ -68,6 +69,15 @@ TEST(Bitmap, FormatConversionKeepsColourAndCopiesAreDeep)
                 EXPECT_EQ(0, std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(w) * 3)) << y;
             b.ScanLine(0)[0] = 99;
             EXPECT_EQ(a.ScanLine(0)[0], 0);
+            // The one-pass converted copies give the same pixels as the conversion in place.
+            Bitmap widened = a;
+            widened.SetFormat(PixelFormat::pf32bit);
+            const Bitmap converted32 = Bitmap::Converted(a, PixelFormat::pf32bit);
+            EXPECT_EQ(converted32.Format(), PixelFormat::pf32bit);
+            EXPECT_TRUE(lmktest::SameBytes(converted32, widened));
+            const Bitmap converted24 = Bitmap::Converted(converted32, PixelFormat::pf24bit);
+            EXPECT_EQ(converted24.Format(), PixelFormat::pf24bit);
+            EXPECT_TRUE(lmktest::SameBytes(converted24, a));
         }
 }
 

@@ -69,3 +69,29 @@ TEST(ResampleInto, EachColumnAloneEqualsTheColumnOfTheWholeRow)
                     }
                 }
 }
+
+// Each pixel of the halved copy is its 2 x 2 block's average rounded half up, from either
+// format; an odd last row and column are left out.
+TEST(HalvedCopy, AveragesEachTwoByTwoBlock)
+{
+    for (const lmk::PixelFormat format : {lmk::PixelFormat::pf24bit, lmk::PixelFormat::pf32bit})
+        for (const QSize size : {QSize(2, 2), QSize(7, 5), QSize(64, 3)}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " format " << int(format));
+            const lmk::Bitmap picture = lmktest::Noise(size.width(), size.height(), format);
+            const lmk::Bitmap half = lmk::HalvedCopy(picture);
+            ASSERT_EQ(half.Width(), size.width() / 2);
+            ASSERT_EQ(half.Height(), size.height() / 2);
+            EXPECT_EQ(half.Format(), lmk::PixelFormat::pf32bit);
+            for (int y = 0; y < half.Height(); ++y)
+                for (int x = 0; x < half.Width(); ++x) {
+                    const lmktest::Bgr a = lmktest::At(picture, 2 * x, 2 * y), b = lmktest::At(picture, 2 * x + 1, 2 * y),
+                                       c = lmktest::At(picture, 2 * x, 2 * y + 1),
+                                       d = lmktest::At(picture, 2 * x + 1, 2 * y + 1);
+                    const auto mean = [](int p, int q, int r, int s) { return (p + q + r + s + 2) / 4; };
+                    ASSERT_EQ(lmktest::At(half, x, y), (lmktest::Bgr{mean(a.b, b.b, c.b, d.b), mean(a.g, b.g, c.g, d.g),
+                                                                     mean(a.r, b.r, c.r, d.r)}))
+                        << x << "," << y;
+                    ASSERT_EQ(half.ScanLine(y)[4 * x + 3], 255);
+                }
+        }
+}

@@ -3,9 +3,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace lmktest {
 
@@ -21,6 +26,21 @@ void WhenModalShown(std::function<void(QWidget *)> action)
         }
     });
     timer->start();
+}
+
+void PressOk(QWidget *dialog)
+{
+    if (auto *chooser = qobject_cast<QColorDialog *>(dialog)) {
+        chooser->setCurrentColor(QColor(255, 128, 0));
+        chooser->accept();
+        return;
+    }
+    if (auto *memo = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo_Text")))
+        memo->setPlainText(QStringLiteral("Grüße"));
+    auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("Button_OK"));
+    ASSERT_NE(ok, nullptr) << dialog->windowTitle().toStdString();
+    QTRY_VERIFY(ok->isEnabled());
+    ok->click();
 }
 
 struct TMessageBoxAnswerer::TState {

@@ -15,6 +15,11 @@ namespace lmktest {
 // loop). Call before the code that opens the dialog.
 void WhenModalShown(std::function<void(QWidget *dialog)> action);
 
+// Accepts a tool dialog as a user who leaves its settings alone: the colour chooser with an
+// orange, a dialog with a text field with a short text (an empty one is refused), every other
+// dialog with its button "Button_OK" once that is enabled.
+void PressOk(QWidget *dialog);
+
 // Answers every modal message box that appears while the object lives by pressing the button
 // with `buttonText`, recording each box's title and text.
 class TMessageBoxAnswerer {
