@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include <lcms2.h>
 #include <libheif/heif.h>
@@ -192,18 +193,72 @@ bool AllGrey(const Bitmap &picture)
     return true;
 }
 
+// The file's structure read by libheif, the bytes read in place: `data` must outlive it.
+THeifContext ReadContext(const QByteArray &data)
+{
+    THeifContext context(Allocated(heif_context_alloc()));
+    CheckHeif(heif_context_read_from_memory_without_copy(context.get(), data.constData(), std::size_t(data.size()),
+                                                         nullptr));
+    return context;
+}
+
+THeifHandle PrimaryPicture(const THeifContext &context)
+{
+    heif_image_handle *primary = nullptr;
+    CheckHeif(heif_context_get_primary_image_handle(context.get(), &primary));
+    return THeifHandle(primary);
+}
+
+// The first metadata block of `type` ("Exif" or "mime") with `contentType` (for "mime"), as
+// stored; empty when there is none.
+QByteArray MetadataBlock(const heif_image_handle *handle, const char *type, const char *contentType)
+{
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, type);
+    std::vector<heif_item_id> ids(std::size_t(std::max(count, 0)));
+    const int listed = heif_image_handle_get_list_of_metadata_block_IDs(handle, type, ids.data(), count);
+    for (int i = 0; i < listed; ++i) {
+        const heif_item_id id = ids[std::size_t(i)];
+        if (contentType && std::strcmp(heif_image_handle_get_metadata_content_type(handle, id), contentType) != 0)
+            continue;
+        QByteArray block(qsizetype(heif_image_handle_get_metadata_size(handle, id)), Qt::Uninitialized);
+        if (heif_image_handle_get_metadata(handle, id, block.data()).code == heif_error_Ok)
+            return block;
+    }
+    return {};
+}
+
+// A HEIF EXIF block starts with the 32-bit big-endian distance from its end to the TIFF header.
+QByteArray TiffStructureOfExifBlock(const QByteArray &block)
+{
+    constexpr qsizetype kOffsetBytes = 4;
+    if (block.size() < kOffsetBytes)
+        return {};
+    const auto byte = [&block](int i) { return std::uint32_t(std::uint8_t(block[i])); };
+    const std::uint32_t offset = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (offset >= std::uint64_t(block.size() - kOffsetBytes))
+        return {};
+    return block.mid(kOffsetBytes + qsizetype(offset));
+}
+
 }  // namespace
+
+THeifMetadataBlocks ReadHeifMetadata(const QByteArray &data)
+{
+    try {
+        const THeifContext context = ReadContext(data);
+        const THeifHandle handle = PrimaryPicture(context);
+        return {TiffStructureOfExifBlock(MetadataBlock(handle.get(), "Exif", nullptr)),
+                MetadataBlock(handle.get(), "mime", "application/rdf+xml")};
+    } catch (const std::exception &) {
+        return {};  // a damaged file, or one too large to hold: no metadata
+    }
+}
 
 Bitmap DecodeHeif(const QByteArray &data)
 {
-    THeifContext context(Allocated(heif_context_alloc()));
-    // libheif reads the bytes in place; `data` outlives the context.
-    CheckHeif(heif_context_read_from_memory_without_copy(context.get(), data.constData(), std::size_t(data.size()),
-                                                         nullptr));
+    const THeifContext context = ReadContext(data);
     heif_context_set_max_decoding_threads(context.get(), DecodingThreads());
-    heif_image_handle *primary = nullptr;
-    CheckHeif(heif_context_get_primary_image_handle(context.get(), &primary));
-    const THeifHandle handle(primary);
+    const THeifHandle handle = PrimaryPicture(context);
     // The size after the file's rotation and cut, known before a single pixel is decoded.
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());

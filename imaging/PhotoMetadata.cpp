@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/PhotoMetadata.h"
 
+#include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 
@@ -165,6 +166,30 @@ QByteArray ThumbnailOf(const Bitmap &saved)
     return EncodeJpeg(small, kThumbnailQuality, 0);
 }
 
+// What Exiv2 reads from the file. Throws Exiv2::Error when it reads nothing.
+void ReadData(const QString &fileName, Exiv2::ExifData &exif, Exiv2::XmpData &xmp, Exiv2::IptcData &iptc)
+{
+    const auto image = Exiv2::ImageFactory::open(PathOf(fileName));
+    if (!image.get())
+        throw Exiv2::Error(Exiv2::kerFileContainsUnknownImageType);
+    image->readMetadata();
+    exif = image->exifData();
+    xmp = image->xmpData();
+    iptc = image->iptcData();
+}
+
+// HEIF files keep their EXIF and XMP data as items of their own, which libheif finds more
+// reliably than Exiv2 0.27 (it misses the EXIF items that libheif's own encoder writes).
+void ReadHeifData(const QString &fileName, Exiv2::ExifData &exif, Exiv2::XmpData &xmp)
+{
+    const THeifMetadataBlocks blocks = ReadHeifMetadata(ReadPictureFile(fileName));
+    if (!blocks.Exif.isEmpty())
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte *>(blocks.Exif.constData()),
+                                  std::uint32_t(blocks.Exif.size()));
+    if (!blocks.Xmp.isEmpty())
+        Exiv2::XmpParser::decode(xmp, blocks.Xmp.toStdString());
+}
+
 }  // namespace
 
 TPhotoMetadata TPhotoMetadata::ReadFromFile(const QString &fileName)
@@ -172,11 +197,11 @@ TPhotoMetadata TPhotoMetadata::ReadFromFile(const QString &fileName)
     PrepareExiv2();
     TPhotoMetadata metadata;
     try {
-        const auto image = Exiv2::ImageFactory::open(PathOf(fileName));
-        if (!image.get())
-            return metadata;
-        image->readMetadata();
-        auto data = std::make_shared<TData>(TData{image->exifData(), image->xmpData(), image->iptcData()});
+        auto data = std::make_shared<TData>();
+        if (IsHeifFileName(fileName))
+            ReadHeifData(fileName, data->Exif, data->Xmp);
+        else
+            ReadData(fileName, data->Exif, data->Xmp, data->Iptc);
         data->Orientation = OrientationOf(data->Exif);
         // A plain TIFF's own tags are no EXIF data of a photo.
         if (std::none_of(data->Exif.begin(), data->Exif.end(), IsPhotoItem))

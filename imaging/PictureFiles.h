@@ -56,6 +56,14 @@ void EncodeBmpFile(const Bitmap &picture, const QString &fileName, int dpi);
 // error for some damaged HEIC files, and offers no way to stop it.
 Bitmap DecodeHeif(const QByteArray &data);
 Bitmap DecodeHeifFile(const QString &fileName);
+// The metadata of a HEIF file's primary picture: its EXIF data as a TIFF structure (from the
+// byte-order mark on) and its XMP packet; each empty when the file has none or cannot be read.
+// Never throws.
+struct THeifMetadataBlocks {
+    QByteArray Exif;
+    QByteArray Xmp;
+};
+THeifMetadataBlocks ReadHeifMetadata(const QByteArray &data);
 // True for the names DecodeByExtension reads through libheif: .heic, .heif, .hif, .avif.
 bool IsHeifFileName(const QString &fileName);
 
