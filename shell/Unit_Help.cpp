@@ -46,6 +46,11 @@ const QString kDefaultWindowTitle = QStringLiteral("LMK Lumikon - Hilfe");
 // directory entry and must not make us allocate it.
 constexpr LONGUINT64 kMaxObjectBytes = 64u * 1024u * 1024u;
 
+// Levels of the table of contents kept as a tree. A help file's contents are two or three levels
+// deep; lists nested deeper go into the deepest level, so that a damaged file cannot nest the tree
+// (and the recursion that fills the contents view and frees the tree) without bound.
+constexpr std::size_t kMaxContentsDepth = 16;
+
 // Codes of the "/#SYSTEM" records this window uses.
 enum SystemCode : quint16 { ContentsFileCode = 0, DefaultTopicCode = 2, TitleCode = 3 };
 
@@ -148,8 +153,8 @@ std::vector<TContentsEntry> ParseContents(const QByteArray &hhc)
                     lists.pop_back();
             } else {
                 // A nested list belongs to the item before it.
-                lists.push_back(lists.empty() || current->empty() ? current
-                                                                  : &current->back().Children);
+                const bool nested = !lists.empty() && !current->empty() && lists.size() < kMaxContentsDepth;
+                lists.push_back(nested ? &current->back().Children : current);
             }
         } else if (name == QLatin1String("object")) {
             if (closing) {

@@ -376,4 +376,20 @@ TEST(HelpContents, NestedListsBecomeATree)
     EXPECT_TRUE(tree[2].Children.empty());
 }
 
+TEST(HelpContents, ListsNestedBeyondSixteenLevelsStayAtTheSixteenth)
+{
+    // A hundred thousand nested lists once made a tree so deep that freeing it overflowed the stack.
+    constexpr int kLevels = 100000;
+    const QByteArray level = R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="x"></OBJECT>)";
+    const std::vector<lmk::TContentsEntry> tree = lmk::ParseContents(level.repeated(kLevels));
+    int depth = 0;
+    std::size_t entries = 0;
+    for (const std::vector<lmk::TContentsEntry> *list = &tree; !list->empty(); list = &list->back().Children) {
+        ++depth;
+        entries += list->size();
+    }
+    EXPECT_EQ(depth, 16);
+    EXPECT_EQ(entries, std::size_t(kLevels));
+}
+
 }  // namespace
