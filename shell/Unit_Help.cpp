@@ -51,6 +51,39 @@ constexpr LONGUINT64 kMaxObjectBytes = 64u * 1024u * 1024u;
 // (and the recursion that fills the contents view and frees the tree) without bound.
 constexpr std::size_t kMaxContentsDepth = 16;
 
+// The headers of a compiled help file whose sizes chmlib takes as they are: it allocates a
+// directory block or a block of the compressed data of whatever length the file names, before a
+// byte of it is read, so a damaged length of gigabytes would be allocated. These are checked
+// before chmlib sees them.
+namespace chm {
+// The file header ("ITSF"): where the directory lies.
+constexpr qsizetype kFileHeaderBytes = 0x58;
+constexpr qsizetype kDirectoryOffsetAt = 0x48;  // 64-bit
+constexpr qsizetype kDirectoryLengthAt = 0x50;  // 64-bit
+// The directory header ("ITSP") at the start of the directory: its blocks.
+constexpr qsizetype kDirectoryHeaderBytes = 0x54;
+constexpr qsizetype kBlockLengthAt = 0x10;
+constexpr qsizetype kIndexRootAt = 0x1C;  // signed; -1: none
+constexpr qsizetype kIndexHeadAt = 0x20;
+// Directory blocks are 4 KiB (8 KiB from some compilers); the compressed data comes in blocks of
+// 32 KiB; the decompressor's window is 32 KiB to 2 MiB.
+constexpr quint32 kMaxDirectoryBlockBytes = 64 * 1024;
+constexpr quint64 kMaxDataBlockBytes = 1024 * 1024;
+constexpr quint32 kMinWindowBytes = 1u << 15;
+constexpr quint32 kMaxWindowBytes = 1u << 21;
+// The compressed space's reset table and control data.
+const QString kResetTable = QStringLiteral(
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable");
+constexpr qsizetype kResetTableBytes = 0x28;
+constexpr qsizetype kDataBlockLengthAt = 0x20;  // 64-bit
+const QString kControlData = QStringLiteral("::DataSpace/Storage/MSCompressed/ControlData");
+constexpr qsizetype kControlDataBytes = 0x1C;
+constexpr qsizetype kControlVersionAt = 0x08;
+constexpr qsizetype kWindowSizeAt = 0x10;
+constexpr quint32 kWindowUnitVersion = 2;  // version 2 counts the window in 32-KiB units
+constexpr quint32 kWindowUnitBytes = 0x8000;
+}  // namespace chm
+
 // Codes of the "/#SYSTEM" records this window uses.
 enum SystemCode : quint16 { ContentsFileCode = 0, DefaultTopicCode = 2, TitleCode = 3 };
 
@@ -62,6 +95,40 @@ quint32 ReadLE32(const QByteArray &bytes, qsizetype pos)
 quint16 ReadLE16(const QByteArray &bytes, qsizetype pos)
 {
     return qFromLittleEndian<quint16>(bytes.constData() + pos);
+}
+
+quint64 ReadLE64(const QByteArray &bytes, qsizetype pos)
+{
+    return qFromLittleEndian<quint64>(bytes.constData() + pos);
+}
+
+// True when the file's directory, as its two headers describe it, lies inside the file and is
+// made of blocks of a sane length.
+bool DirectoryFitsFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 fileBytes = quint64(file.size());
+    const QByteArray header = file.read(chm::kFileHeaderBytes);
+    if (header.size() < chm::kFileHeaderBytes)
+        return false;
+    const quint64 offset = ReadLE64(header, chm::kDirectoryOffsetAt);
+    const quint64 length = ReadLE64(header, chm::kDirectoryLengthAt);
+    if (offset > fileBytes || length > fileBytes - offset || length < quint64(chm::kDirectoryHeaderBytes) ||
+        !file.seek(qint64(offset)))
+        return false;
+    const QByteArray directory = file.read(chm::kDirectoryHeaderBytes);
+    if (directory.size() < chm::kDirectoryHeaderBytes)
+        return false;
+    const quint32 blockBytes = ReadLE32(directory, chm::kBlockLengthAt);
+    if (blockBytes == 0 || blockBytes > chm::kMaxDirectoryBlockBytes)
+        return false;
+    const quint64 blocks = (length - chm::kDirectoryHeaderBytes) / blockBytes;
+    const qint32 root = qint32(ReadLE32(directory, chm::kIndexRootAt));
+    const qint32 head = qint32(ReadLE32(directory, chm::kIndexHeadAt));
+    const auto isBlock = [blocks](qint32 index) { return index >= 0 && quint64(index) < blocks; };
+    return isBlock(head) && (root == -1 || isBlock(root));
 }
 
 // Text written by the help compiler: UTF-8 where it is valid, else the 8-bit code page.
@@ -184,10 +251,11 @@ void THelpFile::TCloser::operator()(chmFile *file) const { chm_close(file); }
 
 THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
 {
-    if (QFileInfo(fileName).isFile())
+    if (QFileInfo(fileName).isFile() && DirectoryFitsFile(fileName))
         FFile.reset(chm_open(QFile::encodeName(fileName).constData()));
     if (!FFile)
         throw THelpFileError("cannot open the help file " + fileName.toStdString());
+    CheckCompressedSpace();
     CheckObjects();
     ReadSystemInfo();
     ReadContextMap();
@@ -198,6 +266,25 @@ THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
         FDefaultTopic = FContents.front().Local;
     if (FDefaultTopic.isEmpty() || !ReadPage(FDefaultTopic))
         throw THelpFileError("the start page of the help file cannot be read");
+}
+
+void THelpFile::CheckCompressedSpace() const
+{
+    // Both objects lie in the uncompressed space; a file without compressed pages has neither.
+    const std::optional<QByteArray> resetTable = ReadObject(chm::kResetTable);
+    const std::optional<QByteArray> control = ReadObject(chm::kControlData);
+    if (!resetTable && !control)
+        return;
+    if (!resetTable || !control || resetTable->size() < chm::kResetTableBytes ||
+        control->size() < chm::kControlDataBytes)
+        throw THelpFileError("the compressed space of the help file is damaged");
+    const quint64 blockBytes = ReadLE64(*resetTable, chm::kDataBlockLengthAt);
+    quint64 window = ReadLE32(*control, chm::kWindowSizeAt);
+    if (ReadLE32(*control, chm::kControlVersionAt) == chm::kWindowUnitVersion)
+        window *= chm::kWindowUnitBytes;
+    if (blockBytes == 0 || blockBytes > chm::kMaxDataBlockBytes || window < chm::kMinWindowBytes ||
+        window > chm::kMaxWindowBytes || (window & (window - 1)) != 0)
+        throw THelpFileError("the compressed space of the help file is damaged");
 }
 
 void THelpFile::CheckObjects() const

@@ -290,6 +290,21 @@ QByteArray Scrambled(qsizetype from, qsizetype count)
     return bytes;
 }
 
+// The compiled file with one 32-bit number overwritten: at `offset`, or at `offset` from the start
+// of the directory (the file names where it lies at 0x48) or from the compressed space's control
+// data (behind its "LZXC" signature).
+enum class From { File, Directory, ControlData };
+QByteArray WithNumber(From from, qsizetype offset, quint32 value)
+{
+    QByteArray bytes = CompiledFile();
+    if (from == From::Directory)
+        offset += qsizetype(qFromLittleEndian<quint64>(bytes.constData() + 0x48));
+    else if (from == From::ControlData)
+        offset += bytes.indexOf("LZXC") - 4;
+    qToLittleEndian(value, bytes.data() + offset);
+    return bytes;
+}
+
 TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
 {
     const QByteArray good = CompiledFile();
@@ -307,6 +322,12 @@ TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
         {"directory overwritten", Scrambled(0x60, 0x1000)},
         {"compressed pages overwritten", Scrambled(good.size() / 2, good.size() / 2)},
         {"start of the compressed pages overwritten", Scrambled(good.size() - 18000, 600)},
+        // Lengths that chmlib would allocate as they stand.
+        {"a directory block of 3.8 GB", WithNumber(From::Directory, 0x10, 0xE4E4E4E4)},
+        {"a directory that starts beyond its blocks", WithNumber(From::Directory, 0x20, 7)},
+        {"a directory beyond the end of the file", WithNumber(From::File, 0x48, 0x7FFFFFF0)},
+        {"a decompression window of 2^31 bytes", WithNumber(From::ControlData, 0x10, 0x10000)},
+        {"a decompression window of no power of two", WithNumber(From::ControlData, 0x10, 3)},
     };
     for (const auto &damage : cases) {
         SCOPED_TRACE(damage.what);
