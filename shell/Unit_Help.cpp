@@ -31,6 +31,7 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lmk {
 
@@ -65,6 +66,12 @@ constexpr qsizetype kDirectoryHeaderBytes = 0x54;
 constexpr qsizetype kBlockLengthAt = 0x10;
 constexpr qsizetype kIndexRootAt = 0x1C;  // signed; -1: none
 constexpr qsizetype kIndexHeadAt = 0x20;
+// The directory's blocks: listing blocks ("PMGL") name the next one (-1: the last), index blocks
+// ("PMGI") hold entries of a name and the block to look in; both leave free space at their end.
+constexpr qsizetype kFreeSpaceAt = 0x04;
+constexpr qsizetype kNextListingBlockAt = 0x10;  // signed
+constexpr qsizetype kListingBlockHeaderBytes = 0x14;
+constexpr qsizetype kIndexBlockHeaderBytes = 0x08;
 // Directory blocks are 4 KiB (8 KiB from some compilers); the compressed data comes in blocks of
 // 32 KiB; the decompressor's window is 32 KiB to 2 MiB.
 constexpr quint32 kMaxDirectoryBlockBytes = 64 * 1024;
@@ -79,7 +86,9 @@ constexpr qsizetype kDataBlockLengthAt = 0x20;  // 64-bit
 const QString kControlData = QStringLiteral("::DataSpace/Storage/MSCompressed/ControlData");
 constexpr qsizetype kControlDataBytes = 0x1C;
 constexpr qsizetype kControlVersionAt = 0x08;
+constexpr qsizetype kResetIntervalAt = 0x0C;
 constexpr qsizetype kWindowSizeAt = 0x10;
+constexpr qsizetype kWindowsPerResetAt = 0x14;
 constexpr quint32 kWindowUnitVersion = 2;  // version 2 counts the window in 32-KiB units
 constexpr quint32 kWindowUnitBytes = 0x8000;
 }  // namespace chm
@@ -102,8 +111,47 @@ quint64 ReadLE64(const QByteArray &bytes, qsizetype pos)
     return qFromLittleEndian<quint64>(bytes.constData() + pos);
 }
 
-// True when the file's directory, as its two headers describe it, lies inside the file and is
-// made of blocks of a sane length.
+// A number of the directory's variable length: 7 bits a byte, the first byte the highest, a set
+// top bit meaning that another byte follows. Nothing when the block ends first.
+std::optional<quint64> ReadEncodedInteger(const QByteArray &block, qsizetype &pos, qsizetype end)
+{
+    constexpr int kBitsPerByte = 7;
+    constexpr unsigned kMore = 0x80;
+    constexpr int kMaxBytes = 9;  // 63 bits
+    quint64 value = 0;
+    for (int i = 0; i < kMaxBytes && pos < end; ++i) {
+        const auto byte = quint8(block[pos++]);
+        value = (value << kBitsPerByte) | (byte & ~kMore);
+        if (!(byte & kMore))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// True when every entry of an index block ("PMGI") names a block before it, so that a search
+// from the root, which chmlib follows without a limit, always comes to an end.
+bool IndexBlockPointsBack(const QByteArray &block, quint64 index)
+{
+    const quint32 freeSpace = ReadLE32(block, chm::kFreeSpaceAt);
+    if (freeSpace > quint32(block.size()) - chm::kIndexBlockHeaderBytes)
+        return false;
+    const qsizetype end = block.size() - qsizetype(freeSpace);
+    for (qsizetype pos = chm::kIndexBlockHeaderBytes; pos < end;) {
+        const std::optional<quint64> nameBytes = ReadEncodedInteger(block, pos, end);
+        if (!nameBytes || *nameBytes > quint64(end - pos))
+            return false;
+        pos += qsizetype(*nameBytes);
+        const std::optional<quint64> child = ReadEncodedInteger(block, pos, end);
+        if (!child || *child >= index)
+            return false;
+    }
+    return true;
+}
+
+// True when the file's directory, as its headers describe it, lies inside the file, is made of
+// blocks of a sane length, and can be walked to its end: chmlib follows the chain of listing
+// blocks ("PMGL", each naming the next) and the index blocks without counting its steps, so a
+// block that names itself would keep it reading for ever.
 bool DirectoryFitsFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -118,17 +166,32 @@ bool DirectoryFitsFile(const QString &fileName)
     if (offset > fileBytes || length > fileBytes - offset || length < quint64(chm::kDirectoryHeaderBytes) ||
         !file.seek(qint64(offset)))
         return false;
-    const QByteArray directory = file.read(chm::kDirectoryHeaderBytes);
-    if (directory.size() < chm::kDirectoryHeaderBytes)
+    const QByteArray directory = file.read(qint64(length));
+    if (quint64(directory.size()) != length)
         return false;
     const quint32 blockBytes = ReadLE32(directory, chm::kBlockLengthAt);
-    if (blockBytes == 0 || blockBytes > chm::kMaxDirectoryBlockBytes)
+    if (blockBytes < chm::kListingBlockHeaderBytes || blockBytes > chm::kMaxDirectoryBlockBytes)
         return false;
     const quint64 blocks = (length - chm::kDirectoryHeaderBytes) / blockBytes;
     const qint32 root = qint32(ReadLE32(directory, chm::kIndexRootAt));
     const qint32 head = qint32(ReadLE32(directory, chm::kIndexHeadAt));
-    const auto isBlock = [blocks](qint32 index) { return index >= 0 && quint64(index) < blocks; };
-    return isBlock(head) && (root == -1 || isBlock(root));
+    const auto isBlock = [blocks](qint64 index) { return index >= 0 && quint64(index) < blocks; };
+    if (!isBlock(head) || (root != -1 && !isBlock(root)))
+        return false;
+    const auto block = [&](quint64 index) {
+        return directory.mid(chm::kDirectoryHeaderBytes + qsizetype(index * blockBytes), blockBytes);
+    };
+    for (quint64 index = 0; index < blocks; ++index)
+        if (block(index).startsWith("PMGI") && !IndexBlockPointsBack(block(index), index))
+            return false;
+    // The listing chain ends (-1) within as many steps as there are blocks, or it runs in a circle.
+    qint64 next = head;
+    for (quint64 steps = 0; next != -1; ++steps) {
+        if (steps == blocks || !isBlock(next))
+            return false;
+        next = qint32(ReadLE32(block(quint64(next)), chm::kNextListingBlockAt));
+    }
+    return true;
 }
 
 // Text written by the help compiler: UTF-8 where it is valid, else the 8-bit code page.
@@ -270,20 +333,38 @@ THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
 
 void THelpFile::CheckCompressedSpace() const
 {
-    // Both objects lie in the uncompressed space; a file without compressed pages has neither.
-    const std::optional<QByteArray> resetTable = ReadObject(chm::kResetTable);
-    const std::optional<QByteArray> control = ReadObject(chm::kControlData);
+    // Both objects belong in the uncompressed space (read from there they cannot reach the
+    // decompressor they describe); a file without compressed pages has neither.
+    const auto uncompressed = [this](const QString &path) -> std::optional<QByteArray> {
+        chmUnitInfo info{};
+        if (chm_resolve_object(FFile.get(), path.toUtf8().constData(), &info) != CHM_RESOLVE_SUCCESS)
+            return std::nullopt;
+        if (info.space != CHM_UNCOMPRESSED)
+            throw THelpFileError("the compressed space of the help file is damaged");
+        return ReadObject(path);
+    };
+    const std::optional<QByteArray> resetTable = uncompressed(chm::kResetTable);
+    const std::optional<QByteArray> control = uncompressed(chm::kControlData);
     if (!resetTable && !control)
         return;
     if (!resetTable || !control || resetTable->size() < chm::kResetTableBytes ||
         control->size() < chm::kControlDataBytes)
         throw THelpFileError("the compressed space of the help file is damaged");
+    // chmlib divides by the block length and by the blocks between two resets of the
+    // decompressor, (reset interval / half the window) * windows per reset.
     const quint64 blockBytes = ReadLE64(*resetTable, chm::kDataBlockLengthAt);
     quint64 window = ReadLE32(*control, chm::kWindowSizeAt);
-    if (ReadLE32(*control, chm::kControlVersionAt) == chm::kWindowUnitVersion)
+    quint64 resetInterval = ReadLE32(*control, chm::kResetIntervalAt);
+    if (ReadLE32(*control, chm::kControlVersionAt) == chm::kWindowUnitVersion) {
         window *= chm::kWindowUnitBytes;
-    if (blockBytes == 0 || blockBytes > chm::kMaxDataBlockBytes || window < chm::kMinWindowBytes ||
-        window > chm::kMaxWindowBytes || (window & (window - 1)) != 0)
+        resetInterval *= chm::kWindowUnitBytes;
+    }
+    const quint64 windowsPerReset = ReadLE32(*control, chm::kWindowsPerResetAt);
+    const bool windowSane = window >= chm::kMinWindowBytes && window <= chm::kMaxWindowBytes &&
+                            (window & (window - 1)) == 0;
+    if (blockBytes == 0 || blockBytes > chm::kMaxDataBlockBytes || !windowSane || resetInterval == 0 ||
+        resetInterval % (window / 2) != 0 || windowsPerReset == 0 ||
+        (resetInterval / (window / 2)) * windowsPerReset > UINT32_MAX)
         throw THelpFileError("the compressed space of the help file is damaged");
 }
 

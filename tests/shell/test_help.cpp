@@ -322,12 +322,15 @@ TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
         {"directory overwritten", Scrambled(0x60, 0x1000)},
         {"compressed pages overwritten", Scrambled(good.size() / 2, good.size() / 2)},
         {"start of the compressed pages overwritten", Scrambled(good.size() - 18000, 600)},
-        // Lengths that chmlib would allocate as they stand.
+        // Lengths that chmlib would allocate as they stand, a directory it would walk for ever.
         {"a directory block of 3.8 GB", WithNumber(From::Directory, 0x10, 0xE4E4E4E4)},
         {"a directory that starts beyond its blocks", WithNumber(From::Directory, 0x20, 7)},
         {"a directory beyond the end of the file", WithNumber(From::File, 0x48, 0x7FFFFFF0)},
+        {"a listing block that names itself as the next", WithNumber(From::Directory, 0x54 + 0x10, 0)},
         {"a decompression window of 2^31 bytes", WithNumber(From::ControlData, 0x10, 0x10000)},
         {"a decompression window of no power of two", WithNumber(From::ControlData, 0x10, 3)},
+        {"no window per reset of the decompressor", WithNumber(From::ControlData, 0x14, 0)},
+        {"no reset interval", WithNumber(From::ControlData, 0x0C, 0)},
     };
     for (const auto &damage : cases) {
         SCOPED_TRACE(damage.what);
