@@ -294,10 +294,14 @@ def help_seeds(program):
     write("fuzz_help", "klein-halb.chm", small[:len(small) // 2])
     write("fuzz_help", "klein-ohne-ende.chm", small[:len(small) - 100])
     # A directory whose blocks claim 3.8 GB each, which the reader must refuse before chmlib
-    # allocates one.
+    # allocates one (found by fuzzing).
     directory = struct.unpack_from("<Q", small, 0x48)[0]
     write("fuzz_help", "riesige-verzeichnisbloecke.chm",
           small[:directory + 0x10] + struct.pack("<I", 0xE4E4E4E4) + small[directory + 0x14:])
+    # A listing block that names itself as the next one, which chmlib would read for ever.
+    next_block = directory + 0x54 + 0x10
+    write("fuzz_help", "endlose-verzeichniskette.chm",
+          small[:next_block] + struct.pack("<i", 0) + small[next_block + 4:])
     write("fuzz_help", "programm.chm", program)
     write("fuzz_help", "programm-ohne-ende.chm", program[:len(program) * 9 // 10])
 

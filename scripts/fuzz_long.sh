@@ -28,7 +28,12 @@ if [ ! -x "$program" ] || [ ! -d "$seeds" ]; then
   exit 2
 fi
 mkdir -p "$found"
-findings_before=$(find "$top/found" -maxdepth 1 -name "$target-*-*" | wc -l)
+# Crashes, leaks, time-outs and memory excesses; a slow input (slow-unit-*) is no fault.
+count_findings() {
+  find "$top/found" -maxdepth 1 \( -name "$target-crash-*" -o -name "$target-leak-*" \
+    -o -name "$target-timeout-*" -o -name "$target-oom-*" \) | wc -l
+}
+findings_before=$(count_findings)
 
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 UBSAN_OPTIONS="print_stacktrace=1"
 set +e
@@ -37,7 +42,7 @@ nice -n 19 "$program" -max_total_time=$((minutes * 60)) -timeout="${LUMIKON_FUZZ
 status=$?
 set -e
 
-findings=$(($(find "$top/found" -maxdepth 1 -name "$target-*-*" | wc -l) - findings_before))
+findings=$(($(count_findings) - findings_before))
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
 speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
 last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1)
