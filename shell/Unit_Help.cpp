@@ -59,6 +59,8 @@ constexpr std::size_t kMaxContentsDepth = 16;
 namespace chm {
 // The file header ("ITSF"): where the directory lies.
 constexpr qsizetype kFileHeaderBytes = 0x58;
+constexpr qsizetype kFileHeaderV3Bytes = 0x60;  // version 3 adds where the uncompressed space starts
+constexpr qsizetype kDataOffsetAt = 0x58;       // 64-bit
 constexpr qsizetype kDirectoryOffsetAt = 0x48;  // 64-bit
 constexpr qsizetype kDirectoryLengthAt = 0x50;  // 64-bit
 // The directory header ("ITSP") at the start of the directory: its blocks.
@@ -79,11 +81,13 @@ constexpr quint64 kMaxDataBlockBytes = 1024 * 1024;
 constexpr quint32 kMinWindowBytes = 1u << 15;
 constexpr quint32 kMaxWindowBytes = 1u << 21;
 // The compressed space's reset table and control data.
-const QString kResetTable = QStringLiteral(
-    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable");
+constexpr char kResetTable[] =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
 constexpr qsizetype kResetTableBytes = 0x28;
 constexpr qsizetype kDataBlockLengthAt = 0x20;  // 64-bit
-const QString kControlData = QStringLiteral("::DataSpace/Storage/MSCompressed/ControlData");
+constexpr char kControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
+constexpr char kContent[] = "::DataSpace/Storage/MSCompressed/Content";
+constexpr quint64 kMaxDescriptionBytes = 4096;  // reset table and control data: a few dozen bytes
 constexpr qsizetype kControlDataBytes = 0x1C;
 constexpr qsizetype kControlVersionAt = 0x08;
 constexpr qsizetype kResetIntervalAt = 0x0C;
@@ -148,6 +152,78 @@ bool IndexBlockPointsBack(const QByteArray &block, quint64 index)
     return true;
 }
 
+// Where an object of the uncompressed space lies, counted from the start of that space.
+struct TObjectPlace {
+    quint64 Start = 0;
+    quint64 Length = 0;
+};
+
+// The compressed space's reset table and control data, which chmlib reads while it opens the
+// file; nothing when the file has no compressed space.
+struct TCompressionObjects {
+    std::optional<TObjectPlace> ResetTable;
+    std::optional<TObjectPlace> ControlData;
+};
+
+// True when the entries of a listing block ("PMGL") can be read, and those of the objects that
+// describe the compressed space lie in the uncompressed space and are small: read from the
+// compressed space they would reach the decompressor before it is set up, and chmlib allocates
+// the control data at any length. Their places go to `found`.
+bool ListingBlockFits(const QByteArray &block, TCompressionObjects &found)
+{
+    const quint32 freeSpace = ReadLE32(block, chm::kFreeSpaceAt);
+    if (freeSpace > quint32(block.size()) - chm::kListingBlockHeaderBytes)
+        return false;
+    const qsizetype end = block.size() - qsizetype(freeSpace);
+    for (qsizetype pos = chm::kListingBlockHeaderBytes; pos < end;) {
+        const std::optional<quint64> nameBytes = ReadEncodedInteger(block, pos, end);
+        if (!nameBytes || *nameBytes > quint64(end - pos))
+            return false;
+        const QByteArray name = block.mid(pos, qsizetype(*nameBytes));
+        pos += qsizetype(*nameBytes);
+        const std::optional<quint64> space = ReadEncodedInteger(block, pos, end);
+        const std::optional<quint64> start = ReadEncodedInteger(block, pos, end);
+        const std::optional<quint64> length = ReadEncodedInteger(block, pos, end);
+        if (!space || !start || !length)
+            return false;
+        std::optional<TObjectPlace> *place = name == chm::kResetTable       ? &found.ResetTable
+                                             : name == chm::kControlData    ? &found.ControlData
+                                                                             : nullptr;
+        if (place || name == chm::kContent) {
+            if (*space != CHM_UNCOMPRESSED)
+                return false;
+            if (place) {
+                if (*length > chm::kMaxDescriptionBytes)
+                    return false;
+                *place = TObjectPlace{*start, *length};
+            }
+        }
+    }
+    return true;
+}
+
+// True when the compressed space's description allows decompression as chmlib does it: it
+// divides by the block length and by the blocks between two resets of the decompressor,
+// (reset interval / half the window) * windows per reset.
+bool CompressionFits(const QByteArray &resetTable, const QByteArray &control)
+{
+    if (resetTable.size() < chm::kResetTableBytes || control.size() < chm::kControlDataBytes)
+        return false;
+    const quint64 blockBytes = ReadLE64(resetTable, chm::kDataBlockLengthAt);
+    quint64 window = ReadLE32(control, chm::kWindowSizeAt);
+    quint64 resetInterval = ReadLE32(control, chm::kResetIntervalAt);
+    if (ReadLE32(control, chm::kControlVersionAt) == chm::kWindowUnitVersion) {
+        window *= chm::kWindowUnitBytes;
+        resetInterval *= chm::kWindowUnitBytes;
+    }
+    const quint64 windowsPerReset = ReadLE32(control, chm::kWindowsPerResetAt);
+    const bool windowSane = window >= chm::kMinWindowBytes && window <= chm::kMaxWindowBytes &&
+                            (window & (window - 1)) == 0;
+    return blockBytes > 0 && blockBytes <= chm::kMaxDataBlockBytes && windowSane && resetInterval > 0 &&
+           resetInterval % (window / 2) == 0 && windowsPerReset > 0 &&
+           (resetInterval / (window / 2)) * windowsPerReset <= UINT32_MAX;
+}
+
 // True when the file's directory, as its headers describe it, lies inside the file, is made of
 // blocks of a sane length, and can be walked to its end: chmlib follows the chain of listing
 // blocks ("PMGL", each naming the next) and the index blocks without counting its steps, so a
@@ -158,7 +234,7 @@ bool DirectoryFitsFile(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const quint64 fileBytes = quint64(file.size());
-    const QByteArray header = file.read(chm::kFileHeaderBytes);
+    const QByteArray header = file.read(chm::kFileHeaderV3Bytes);
     if (header.size() < chm::kFileHeaderBytes)
         return false;
     const quint64 offset = ReadLE64(header, chm::kDirectoryOffsetAt);
@@ -185,13 +261,30 @@ bool DirectoryFitsFile(const QString &fileName)
         if (block(index).startsWith("PMGI") && !IndexBlockPointsBack(block(index), index))
             return false;
     // The listing chain ends (-1) within as many steps as there are blocks, or it runs in a circle.
+    TCompressionObjects compression;
     qint64 next = head;
     for (quint64 steps = 0; next != -1; ++steps) {
         if (steps == blocks || !isBlock(next))
             return false;
-        next = qint32(ReadLE32(block(quint64(next)), chm::kNextListingBlockAt));
+        const QByteArray listing = block(quint64(next));
+        if (!listing.startsWith("PMGL") || !ListingBlockFits(listing, compression))
+            return false;
+        next = qint32(ReadLE32(listing, chm::kNextListingBlockAt));
     }
-    return true;
+    if (!compression.ResetTable && !compression.ControlData)
+        return true;
+    if (!compression.ResetTable || !compression.ControlData)
+        return false;
+    // The uncompressed space follows the directory, or starts where the newer header says.
+    const quint64 space = header.size() >= chm::kFileHeaderV3Bytes ? ReadLE64(header, chm::kDataOffsetAt)
+                                                                   : offset + length;
+    const auto read = [&](const TObjectPlace &place) {
+        const quint64 at = space + place.Start;
+        if (at < space || at > fileBytes || place.Length > fileBytes - at || !file.seek(qint64(at)))
+            return QByteArray();
+        return file.read(qint64(place.Length));
+    };
+    return CompressionFits(read(*compression.ResetTable), read(*compression.ControlData));
 }
 
 // Text written by the help compiler: UTF-8 where it is valid, else the 8-bit code page.
@@ -318,7 +411,6 @@ THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
         FFile.reset(chm_open(QFile::encodeName(fileName).constData()));
     if (!FFile)
         throw THelpFileError("cannot open the help file " + fileName.toStdString());
-    CheckCompressedSpace();
     CheckObjects();
     ReadSystemInfo();
     ReadContextMap();
@@ -329,43 +421,6 @@ THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
         FDefaultTopic = FContents.front().Local;
     if (FDefaultTopic.isEmpty() || !ReadPage(FDefaultTopic))
         throw THelpFileError("the start page of the help file cannot be read");
-}
-
-void THelpFile::CheckCompressedSpace() const
-{
-    // Both objects belong in the uncompressed space (read from there they cannot reach the
-    // decompressor they describe); a file without compressed pages has neither.
-    const auto uncompressed = [this](const QString &path) -> std::optional<QByteArray> {
-        chmUnitInfo info{};
-        if (chm_resolve_object(FFile.get(), path.toUtf8().constData(), &info) != CHM_RESOLVE_SUCCESS)
-            return std::nullopt;
-        if (info.space != CHM_UNCOMPRESSED)
-            throw THelpFileError("the compressed space of the help file is damaged");
-        return ReadObject(path);
-    };
-    const std::optional<QByteArray> resetTable = uncompressed(chm::kResetTable);
-    const std::optional<QByteArray> control = uncompressed(chm::kControlData);
-    if (!resetTable && !control)
-        return;
-    if (!resetTable || !control || resetTable->size() < chm::kResetTableBytes ||
-        control->size() < chm::kControlDataBytes)
-        throw THelpFileError("the compressed space of the help file is damaged");
-    // chmlib divides by the block length and by the blocks between two resets of the
-    // decompressor, (reset interval / half the window) * windows per reset.
-    const quint64 blockBytes = ReadLE64(*resetTable, chm::kDataBlockLengthAt);
-    quint64 window = ReadLE32(*control, chm::kWindowSizeAt);
-    quint64 resetInterval = ReadLE32(*control, chm::kResetIntervalAt);
-    if (ReadLE32(*control, chm::kControlVersionAt) == chm::kWindowUnitVersion) {
-        window *= chm::kWindowUnitBytes;
-        resetInterval *= chm::kWindowUnitBytes;
-    }
-    const quint64 windowsPerReset = ReadLE32(*control, chm::kWindowsPerResetAt);
-    const bool windowSane = window >= chm::kMinWindowBytes && window <= chm::kMaxWindowBytes &&
-                            (window & (window - 1)) == 0;
-    if (blockBytes == 0 || blockBytes > chm::kMaxDataBlockBytes || !windowSane || resetInterval == 0 ||
-        resetInterval % (window / 2) != 0 || windowsPerReset == 0 ||
-        (resetInterval / (window / 2)) * windowsPerReset > UINT32_MAX)
-        throw THelpFileError("the compressed space of the help file is damaged");
 }
 
 void THelpFile::CheckObjects() const

@@ -71,7 +71,6 @@ private:
         void operator()(chmFile *file) const;
     };
 
-    void CheckCompressedSpace() const;
     void CheckObjects() const;
     void ReadContextMap();
     QString ObjectPathOfTopic(const QString &topicName) const;  // empty when the file has no such page

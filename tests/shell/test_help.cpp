@@ -305,6 +305,16 @@ QByteArray WithNumber(From from, qsizetype offset, quint32 value)
     return bytes;
 }
 
+// The compiled file with the directory entry of the compressed space's control data moved into
+// the compressed space (the byte after the entry's name).
+QByteArray WithCompressedControlData()
+{
+    QByteArray bytes = CompiledFile();
+    const QByteArray name = "::DataSpace/Storage/MSCompressed/ControlData";
+    bytes[bytes.indexOf(name) + name.size()] = 1;
+    return bytes;
+}
+
 TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
 {
     const QByteArray good = CompiledFile();
@@ -331,6 +341,7 @@ TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
         {"a decompression window of no power of two", WithNumber(From::ControlData, 0x10, 3)},
         {"no window per reset of the decompressor", WithNumber(From::ControlData, 0x14, 0)},
         {"no reset interval", WithNumber(From::ControlData, 0x0C, 0)},
+        {"control data in the compressed space", WithCompressedControlData()},
     };
     for (const auto &damage : cases) {
         SCOPED_TRACE(damage.what);
