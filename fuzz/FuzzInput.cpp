@@ -51,3 +51,8 @@ QString WriteInputFile(const std::uint8_t *data, std::size_t size, const QString
 }
 
 }  // namespace lmkfuzz
+
+// Fontconfig, which Qt asks for every font it draws with, keeps blocks of its caches out of reach
+// of any pointer (its own leaks, a few hundred bytes per font pattern). They are left out of the
+// leak reports, so that a target that draws text still finds every leak of our code.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

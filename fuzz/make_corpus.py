@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed files of the fuzz targets in fuzz/corpus/<target>/: small pictures of every
 # kind each reader takes (pixel depths, colour kinds, compressions, interlacing, embedded colour
-# profiles), written by Pillow, libjpeg-turbo's cjpeg, libheif's heif-enc and ImageMagick, so
-# that fuzzing starts from inputs that reach deep into the readers. Small sizes keep every run
-# fast. Run it again after changing it and commit the result:  /usr/bin/python3 fuzz/make_corpus.py
+# profiles), written by Pillow, libjpeg-turbo's cjpeg, libheif's heif-enc and ImageMagick, scanner
+# transfers, settings files, and help files compiled by chmcmd (the program's own from a build
+# folder, which must exist: build the target lumikon_help_file), so that fuzzing starts from
+# inputs that reach deep into the readers. Small sizes keep every run fast. Run it again after
+# changing it and commit the result:
+#     /usr/bin/python3 fuzz/make_corpus.py
 import io
 import os
 import random
@@ -341,6 +344,137 @@ def exif_seeds():
     exif[0x0110] = "Modell 1"
     exif[0x0132] = "2021:09:15 00:00:00"
     write("fuzz_exif", "camera.jpg", encoded(noise("RGB"), "JPEG", quality=75, exif=exif.tobytes()))
+    write("fuzz_exif", "vorschaubild.jpg", encoded(noise("RGB"), "JPEG", quality=75, exif=exif_with_preview()))
+
+
+def exif_with_preview():
+    """An EXIF block whose second directory holds the camera's JPEG preview, which the EXIF
+    window decodes: the camera's name in the first directory, the preview's offset and length
+    (tags 513, 514) in the second, the preview behind it."""
+    preview = encoded(noise("RGB", seed=3).resize((8, 6)), "JPEG", quality=50)
+    make = b"Kamera\0\0"
+    first = 8
+    make_at = first + 2 + 12 + 4
+    second = make_at + len(make)
+    preview_at = second + 2 + 2 * 12 + 4
+    tiff = b"II*\0" + struct.pack("<I", first)
+    tiff += struct.pack("<H", 1) + struct.pack("<HHII", 0x010F, 2, len(make) - 1, make_at) + struct.pack("<I", second)
+    tiff += make
+    tiff += struct.pack("<H", 2) + struct.pack("<HHII", 0x0201, 4, 1, preview_at)
+    tiff += struct.pack("<HHII", 0x0202, 4, 1, len(preview)) + struct.pack("<I", 0)
+    return b"Exif\0\0" + tiff + preview
+
+
+def scan_frame(fmt, depth, bytes_per_line, pixels_per_line, lines, pieces, last=True):
+    """One frame of the scanner transfer target: the parameters as SANE announces them, then
+    the pieces, each (kind, length, data): an even kind carries its bytes, an odd one repeats
+    the byte `kind` `length` times."""
+    out = struct.pack("<iBiiiiB", fmt, int(last), depth, bytes_per_line, pixels_per_line, lines, len(pieces))
+    for kind, length, data in pieces:
+        out += struct.pack("<BI", kind, length) + data
+    return out
+
+
+def scan_bytes(count, seed):
+    rng = random.Random(seed)
+    return bytes(rng.randrange(256) for _ in range(count))
+
+
+def scan_seeds():
+    grey, rgb, red, green, blue = range(5)
+    rows = scan_bytes(12, 1)
+    write("fuzz_scan", "grau-in-zwei-stuecken", scan_frame(grey, 8, 4, 4, 3, [(0, 5, rows[:5]), (0, 7, rows[5:])]))
+    write("fuzz_scan", "farbe-16bit", scan_frame(rgb, 16, 12, 2, 2, [(0, 24, scan_bytes(24, 2))]))
+    write("fuzz_scan", "strichzeichnung", scan_frame(grey, 1, 2, 12, 3, [(0, 6, scan_bytes(6, 3))]))
+    write("fuzz_scan", "farbe-1bit", scan_frame(rgb, 1, 1, 2, 2, [(0, 2, scan_bytes(2, 4))]))
+    write("fuzz_scan", "zeilen-mit-fuellbytes", scan_frame(rgb, 8, 8, 2, 2, [(0, 16, scan_bytes(16, 5))]))
+    write("fuzz_scan", "drei-durchgaenge",
+          b"".join(scan_frame(kind, 8, 3, 3, 2, [(0, 6, scan_bytes(6, 6 + kind))], last=kind == red)
+                   for kind in (blue, green, red)))
+    write("fuzz_scan", "handscanner", scan_frame(grey, 8, 5, 5, -1, [(0x41, 25, b""), (0x43, 5, b"")]))
+    write("fuzz_scan", "handscanner-drei-durchgaenge",
+          scan_frame(red, 16, 4, 2, -1, [(0x11, 12, b"")], last=False) +
+          scan_frame(green, 16, 4, 2, -1, [(0x21, 12, b"")], last=False) +
+          scan_frame(blue, 16, 4, 2, -1, [(0x31, 12, b"")]))
+    # Parameters that lie: frame kinds SANE does not have (a number beyond every kind must be
+    # read as a number, never as a kind of frame), a last row that never comes.
+    write("fuzz_scan", "unbekanntes-format", scan_frame(7, 8, 4, 4, 1, [(0, 4, rows[:4])]))
+    write("fuzz_scan", "format-jenseits-aller-arten", scan_frame(100000, 8, 4, 4, 1, [(0, 4, rows[:4])]))
+    write("fuzz_scan", "zu-wenig-daten", scan_frame(grey, 8, 4, 4, 3, [(0, 10, rows[:10])]))
+
+
+
+def print_settings_seeds():
+    # The keys of every print kind as the program writes them, and values it never writes.
+    write("fuzz_print_settings", "gespeichert.ini",
+          b"[PRINTER]\r\nIndex=1\r\nFormat=6\r\nMargin=3\r\nCenter=1\r\nFitPage=1\r\nFrame=0\r\n"
+          b"Layout1=1\r\nLayout2=0\r\nLayout3=1\r\nLayout4=0\r\nSpace=7\r\nInMarks=0\r\nOutMarks=1\r\n"
+          b"Split=2\r\n[CALENDAR]\r\nFont=DejaVu Serif\r\nText=Sommer am See\r\nWeeks=0\r\nHolis=1\r\n"
+          b"Region=3\r\n")
+    write("fuzz_print_settings", "unsinn.ini",
+          "[PRINTER]\nIndex=-7\nFormat=99\nMargin=-2147483648\nSpace=$7FFFFFFF\nSplit=3\n"
+          "Layout1=ja\n[CALENDAR]\nFont=\nText=Ä€\u00ad\u202e\nRegion=18\nWeeks=-1\n".encode("utf-8"))
+
+
+
+HELP_PROJECT = {
+    "Lumikon.hhp": "[OPTIONS]\nCompiled file=Lumikon.chm\nContents file=Lumikon.hhc\nDefault topic=index.html\n"
+                   "Title=Hilfe\n\n[FILES]\nindex.html\nseite.html\nstil.css\n\n[ALIAS]\nIDH_1000=seite.html\n\n"
+                   "[MAP]\n#define IDH_1000 1000\n",
+    "Lumikon.hhc": '<html><body><ul><li><object type="text/sitemap"><param name="Name" value="Start">'
+                   '<param name="Local" value="index.html"></object><ul><li><object type="text/sitemap">'
+                   '<param name="Name" value="Seite"><param name="Local" value="seite.html"></object></ul></ul>'
+                   "</body></html>\n",
+    "index.html": '<html><head><title>Start</title><link rel="stylesheet" href="stil.css"></head>'
+                  '<body><p>Start <a href="seite.html">Seite</a></p></body></html>\n',
+    "seite.html": "<html><head><title>Seite</title></head><body><p>Seite</p></body></html>\n",
+    "stil.css": "/* Seiten */\np { color: #123456 }\n",
+}
+
+
+def compiled_help_file(folder):
+    """Compiles HELP_PROJECT as the build compiles the program's help file (under proot with the
+    project folder as root, so that the context map names the pages by their paths in the file)."""
+    for name, text in HELP_PROJECT.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    subprocess.run(["proot", "-r", folder, "-b", "/usr", "-b", "/lib", "-b", "/lib64", "-b", "/etc", "-b", "/proc",
+                    "-w", "/", "chmcmd", "Lumikon.hhp"], check=True, capture_output=True)
+    chm = os.path.join(folder, "Lumikon.chm")
+    subprocess.run([sys.executable, os.path.join(HERE, "..", "resources", "help", "NormalizeChm.py"), chm], check=True)
+    with open(chm, "rb") as f:
+        return f.read()
+
+
+def program_help_file():
+    """The help file of a build folder of this checkout (build/ or build-asan/)."""
+    for build in ("build", "build-asan"):
+        path = os.path.join(HERE, "..", build, "Lumikon.chm")
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                return f.read()
+    sys.exit("make_corpus.py: no Lumikon.chm in build/ or build-asan/; build the target lumikon_help_file first")
+
+
+def help_seeds(program):
+    # The program's own help file, a small one, and cut-off copies of both: a cut file must be
+    # refused, not read with zeros for the missing part.
+    with tempfile.TemporaryDirectory() as folder:
+        small = compiled_help_file(folder)
+    write("fuzz_help", "klein.chm", small)
+    write("fuzz_help", "klein-halb.chm", small[:len(small) // 2])
+    write("fuzz_help", "klein-ohne-ende.chm", small[:len(small) - 100])
+    # A directory whose blocks claim 3.8 GB each, which the reader must refuse before chmlib
+    # allocates one (found by fuzzing).
+    directory = struct.unpack_from("<Q", small, 0x48)[0]
+    write("fuzz_help", "riesige-verzeichnisbloecke.chm",
+          small[:directory + 0x10] + struct.pack("<I", 0xE4E4E4E4) + small[directory + 0x14:])
+    # A listing block that names itself as the next one, which chmlib would read for ever.
+    next_block = directory + 0x54 + 0x10
+    write("fuzz_help", "endlose-verzeichniskette.chm",
+          small[:next_block] + struct.pack("<i", 0) + small[next_block + 4:])
+    write("fuzz_help", "programm.chm", program)
+    write("fuzz_help", "programm-ohne-ende.chm", program[:len(program) * 9 // 10])
 
 
 def photo_metadata_seeds():
@@ -368,10 +502,11 @@ def photo_metadata_seeds():
 
 
 def main():
+    program_help = program_help_file()  # before the old seeds go: it may be missing
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for make in (jpeg_seeds, png_seeds, tiff_seeds, bmp_seeds, heif_seeds, qt_seeds, archive_seeds, ini_seeds,
-                 exif_seeds, photo_metadata_seeds):
+                 exif_seeds, photo_metadata_seeds, scan_seeds, print_settings_seeds, lambda: help_seeds(program_help)):
         make()
     return 0
 

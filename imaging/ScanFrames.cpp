@@ -78,9 +78,10 @@ void TScanAssembler::BeginFrame(const TScanFrameLayout &layout)
             throw PictureTooLarge();
         FGrowing.clear();
         if (FHeightKnown) {
+            // Left untouched until rows arrive: a picture is only taken once every channel of
+            // every row has come, and a device that announces a huge picture and then sends
+            // nothing costs no memory beyond the address space.
             FPicture = Bitmap(FWidth, FHeight, PixelFormat::pf24bit);
-            if (SingleChannel(layout.Kind))
-                FPicture.Fill(0, 0, 0);
         } else {
             FPicture = Bitmap();
         }

@@ -5,6 +5,7 @@
 #include "imaging/PageRaster.h"
 #include "imaging/Unit_Graph.h"
 #include "imaging/Unit_Holidays.h"
+#include "print/StoredChoices.h"
 #include "shell/BusyCursor.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
@@ -146,19 +147,19 @@ TDLG_Print_Calendar::TDLG_Print_Calendar(QWidget *owner, const Bitmap &picture, 
     choices->addWidget(Button_Save);
 
     FChangeLocked = true;
-    ComboBox_Monat->setCurrentIndex(today.month() - 1);
+    const QStringList families = ListedFontFamilies(QFontDatabase::families());
+    const TCalendarChoices stored = StoredCalendarChoices(families, today);
+    ComboBox_Monat->setCurrentIndex(stored.Month - 1);
     for (int year : OfferedYears(today.year()))
         ComboBox_Jahr->addItem(QString::number(year));
-    ComboBox_Jahr->setCurrentIndex(1);
-    const QStringList families = ListedFontFamilies(QFontDatabase::families());
+    ComboBox_Jahr->setCurrentText(stored.Year);
     ComboBox_Font->addItems(families);
-    const QString font = ChooseFontFamily(families, CalendarFont);
-    ComboBox_Font->setCurrentIndex(int(families.indexOf(font)));
-    ComboBox_Font->setCurrentText(font);
-    CheckBox_Holis->setChecked(CalendarHolis);
-    ComboBox_Region->setCurrentIndex(CalendarRegion >= 0 && CalendarRegion < kRegionCount ? CalendarRegion : kDefaultRegion);
-    CheckBox_Weeks->setChecked(CalendarWeeks);
-    Edit_Text->setText(CalendarText);
+    ComboBox_Font->setCurrentIndex(int(families.indexOf(stored.Font)));
+    ComboBox_Font->setCurrentText(stored.Font);
+    CheckBox_Holis->setChecked(stored.Holis);
+    ComboBox_Region->setCurrentIndex(stored.Region);
+    CheckBox_Weeks->setChecked(stored.Weeks);
+    Edit_Text->setText(stored.Text);
     FChangeLocked = false;
 
     for (QComboBox *box : {ComboBox_Monat, ComboBox_Jahr, ComboBox_Region, ComboBox_Font})

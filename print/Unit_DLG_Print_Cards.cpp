@@ -4,6 +4,7 @@
 #include "controls/TLMKDsgGroupBox.h"
 #include "imaging/Canvas.h"
 #include "imaging/PageRaster.h"
+#include "print/StoredChoices.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
 #include "shell/Unit_Var.h"
@@ -74,12 +75,13 @@ TDLG_Print_Cards::TDLG_Print_Cards(QWidget *owner, const Bitmap &picture, TAskJp
     choices->addWidget(Button_Save);
 
     FChangeLocked = true;
+    const TCardChoices stored = StoredCardChoices();
     for (int i = 0; i < kCardCount; ++i)
-        LayoutBoxes()[std::size_t(i)]->setChecked(PrinterLayout[i + 1]);
-    TrackBar_Space->setValue(PrinterSpace);
+        LayoutBoxes()[std::size_t(i)]->setChecked(stored.Layout[std::size_t(i)]);
+    TrackBar_Space->setValue(stored.Space);
     Label_Space->setText(QString::number(TrackBar_Space->value()));
-    CheckBox_InMarks->setChecked(PrinterInMarks);
-    CheckBox_OutMarks->setChecked(PrinterOutMarks);
+    CheckBox_InMarks->setChecked(stored.InMarks);
+    CheckBox_OutMarks->setChecked(stored.OutMarks);
     FChangeLocked = false;
 
     for (QCheckBox *box : LayoutBoxes())

@@ -2,6 +2,7 @@
 #include "print/Unit_DLG_Print_Photo.h"
 
 #include "imaging/Unit_Graph.h"
+#include "print/StoredChoices.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
 #include "shell/Unit_Var.h"
@@ -71,12 +72,13 @@ TDLG_Print_Photo::TDLG_Print_Photo(QWidget *owner, const Bitmap &picture)
     choices->addLayout(rotateRow);
 
     FChangeLocked = true;
-    ComboBox_Formate->setCurrentIndex(PrinterFormat >= 0 && PrinterFormat < ComboBox_Formate->count() ? PrinterFormat : -1);
-    TrackBar_Margin->setValue(PrinterMargin);
+    const TPhotoChoices stored = StoredPhotoChoices();
+    ComboBox_Formate->setCurrentIndex(stored.Format);
+    TrackBar_Margin->setValue(stored.Margin);
     Label_Margin->setText(QString::number(TrackBar_Margin->value()));
-    CheckBox_Center->setChecked(PrinterCenter);
-    CheckBox_FitPage->setChecked(PrinterFitPage);
-    CheckBox_Frame->setChecked(PrinterFrame);
+    CheckBox_Center->setChecked(stored.Center);
+    CheckBox_FitPage->setChecked(stored.FitPage);
+    CheckBox_Frame->setChecked(stored.Frame);
     FChangeLocked = false;
     CheckBox_FitPage->setEnabled(ComboBox_Formate->currentIndex() == kWholePageFormat);
 

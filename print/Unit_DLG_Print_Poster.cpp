@@ -3,6 +3,7 @@
 
 #include "controls/TLMKDsgGroupBox.h"
 #include "imaging/PosterPages.h"
+#include "print/StoredChoices.h"
 #include "shell/BusyCursor.h"
 #include "shell/DialogWindow.h"
 #include "shell/HelpContexts.h"
@@ -34,7 +35,7 @@ TDLG_Print_Poster::TDLG_Print_Poster(QWidget *owner, const Bitmap &picture)
     ChoicesArea()->addSpacing(8);
     ChoicesArea()->addWidget(GroupBox_Split);
 
-    PrinterSplit = ValidPosterSheets(PrinterSplit);
+    PrinterSplit = StoredPosterSheets();
     (PrinterSplit == 2 ? RadioButton_Split2 : RadioButton_Split4)->setChecked(true);
     for (QRadioButton *button : {RadioButton_Split2, RadioButton_Split4})
         connect(button, &QRadioButton::clicked, this, [this] {

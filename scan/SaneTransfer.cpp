@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scan/SaneTransfer.h"
 
-#include "imaging/ScanFrames.h"
 #include "scan/SaneDevice.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,19 +19,26 @@ constexpr SANE_Int kReadBytes = 256 * 1024;
 // The three frames of a three-pass colour scan.
 constexpr int kThreePassFrames = 3;
 
-TScanFrameKind KindOf(SANE_Frame frame)
-{
-    switch (frame) {
-    case SANE_FRAME_GRAY: return TScanFrameKind::Gray;
-    case SANE_FRAME_RGB: return TScanFrameKind::Rgb;
-    case SANE_FRAME_RED: return TScanFrameKind::Red;
-    case SANE_FRAME_GREEN: return TScanFrameKind::Green;
-    case SANE_FRAME_BLUE: return TScanFrameKind::Blue;
-    }
-    throw ScanDataError("Der Scanner meldet ein Bildformat, das nicht gelesen werden kann.");
-}
-
 }  // namespace
+
+TScanFrameLayout FrameLayoutOf(const SANE_Parameters &parameters)
+{
+    // A backend may put any number into the format field; it is read as a number, never as an
+    // enumerator that does not exist.
+    int format = 0;
+    static_assert(sizeof format == sizeof parameters.format);
+    std::memcpy(&format, &parameters.format, sizeof format);
+    TScanFrameKind kind;
+    switch (format) {
+    case SANE_FRAME_GRAY: kind = TScanFrameKind::Gray; break;
+    case SANE_FRAME_RGB: kind = TScanFrameKind::Rgb; break;
+    case SANE_FRAME_RED: kind = TScanFrameKind::Red; break;
+    case SANE_FRAME_GREEN: kind = TScanFrameKind::Green; break;
+    case SANE_FRAME_BLUE: kind = TScanFrameKind::Blue; break;
+    default: throw ScanDataError("Der Scanner meldet ein Bildformat, das nicht gelesen werden kann.");
+    }
+    return {kind, parameters.depth, parameters.bytes_per_line, parameters.pixels_per_line, parameters.lines};
+}
 
 TScanTransfer::TScanTransfer(TSaneDevice &device, bool severalPages, QObject *parent)
     : QObject(parent), FDevice(device), FSeveralPages(severalPages)
@@ -137,10 +144,9 @@ void TScanTransfer::Work()
                 const SANE_Status described = sane_get_parameters(handle, &parameters);
                 if (described != SANE_STATUS_GOOD)
                     return fail(SaneStatusText(described));
-                const TScanFrameKind kind = KindOf(parameters.format);
-                assembler.BeginFrame({kind, parameters.depth, parameters.bytes_per_line, parameters.pixels_per_line,
-                                      parameters.lines});
-                const bool threePass = kind != TScanFrameKind::Gray && kind != TScanFrameKind::Rgb;
+                const TScanFrameLayout layout = FrameLayoutOf(parameters);
+                assembler.BeginFrame(layout);
+                const bool threePass = layout.Kind != TScanFrameKind::Gray && layout.Kind != TScanFrameKind::Rgb;
                 FBytesExpected = assembler.FrameBytesExpected() * (threePass ? kThreePassFrames : 1);
                 for (;;) {
                     if (FCancel)

@@ -12,6 +12,9 @@
 #pragma once
 
 #include "imaging/Bitmap.h"
+#include "imaging/ScanFrames.h"
+
+#include <sane/sane.h>
 
 #include <QObject>
 #include <QString>
@@ -25,6 +28,10 @@
 namespace lmk {
 
 class TSaneDevice;
+
+// The frame layout that sane_get_parameters announces. Throws ScanDataError for a frame format
+// SANE does not define; the assembler checks the numbers themselves.
+TScanFrameLayout FrameLayoutOf(const SANE_Parameters &parameters);
 
 class TScanTransfer : public QObject {
     Q_OBJECT

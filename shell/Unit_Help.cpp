@@ -31,6 +31,7 @@
 #include <chm_lib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lmk {
 
@@ -46,6 +47,56 @@ const QString kDefaultWindowTitle = QStringLiteral("LMK Lumikon - Hilfe");
 // directory entry and must not make us allocate it.
 constexpr LONGUINT64 kMaxObjectBytes = 64u * 1024u * 1024u;
 
+// Levels of the table of contents kept as a tree. A help file's contents are two or three levels
+// deep; lists nested deeper go into the deepest level, so that a damaged file cannot nest the tree
+// (and the recursion that fills the contents view and frees the tree) without bound.
+constexpr std::size_t kMaxContentsDepth = 16;
+
+// The headers of a compiled help file whose sizes chmlib takes as they are: it allocates a
+// directory block or a block of the compressed data of whatever length the file names, before a
+// byte of it is read, so a damaged length of gigabytes would be allocated. These are checked
+// before chmlib sees them.
+namespace chm {
+// The file header ("ITSF"): where the directory lies.
+constexpr qsizetype kFileHeaderBytes = 0x58;
+constexpr qsizetype kFileHeaderV3Bytes = 0x60;  // version 3 adds where the uncompressed space starts
+constexpr qsizetype kDataOffsetAt = 0x58;       // 64-bit
+constexpr qsizetype kDirectoryOffsetAt = 0x48;  // 64-bit
+constexpr qsizetype kDirectoryLengthAt = 0x50;  // 64-bit
+// The directory header ("ITSP") at the start of the directory: its blocks.
+constexpr qsizetype kDirectoryHeaderBytes = 0x54;
+constexpr qsizetype kBlockLengthAt = 0x10;
+constexpr qsizetype kIndexRootAt = 0x1C;  // signed; -1: none
+constexpr qsizetype kIndexHeadAt = 0x20;
+// The directory's blocks: listing blocks ("PMGL") name the next one (-1: the last), index blocks
+// ("PMGI") hold entries of a name and the block to look in; both leave free space at their end.
+constexpr qsizetype kFreeSpaceAt = 0x04;
+constexpr qsizetype kNextListingBlockAt = 0x10;  // signed
+constexpr qsizetype kListingBlockHeaderBytes = 0x14;
+constexpr qsizetype kIndexBlockHeaderBytes = 0x08;
+// Directory blocks are 4 KiB (8 KiB from some compilers); the compressed data comes in blocks of
+// 32 KiB; the decompressor's window is 32 KiB to 2 MiB.
+constexpr quint32 kMaxDirectoryBlockBytes = 64 * 1024;
+constexpr quint64 kMaxDataBlockBytes = 1024 * 1024;
+constexpr quint32 kMinWindowBytes = 1u << 15;
+constexpr quint32 kMaxWindowBytes = 1u << 21;
+// The compressed space's reset table and control data.
+constexpr char kResetTable[] =
+    "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+constexpr qsizetype kResetTableBytes = 0x28;
+constexpr qsizetype kDataBlockLengthAt = 0x20;  // 64-bit
+constexpr char kControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
+constexpr char kContent[] = "::DataSpace/Storage/MSCompressed/Content";
+constexpr quint64 kMaxDescriptionBytes = 4096;  // reset table and control data: a few dozen bytes
+constexpr qsizetype kControlDataBytes = 0x1C;
+constexpr qsizetype kControlVersionAt = 0x08;
+constexpr qsizetype kResetIntervalAt = 0x0C;
+constexpr qsizetype kWindowSizeAt = 0x10;
+constexpr qsizetype kWindowsPerResetAt = 0x14;
+constexpr quint32 kWindowUnitVersion = 2;  // version 2 counts the window in 32-KiB units
+constexpr quint32 kWindowUnitBytes = 0x8000;
+}  // namespace chm
+
 // Codes of the "/#SYSTEM" records this window uses.
 enum SystemCode : quint16 { ContentsFileCode = 0, DefaultTopicCode = 2, TitleCode = 3 };
 
@@ -57,6 +108,183 @@ quint32 ReadLE32(const QByteArray &bytes, qsizetype pos)
 quint16 ReadLE16(const QByteArray &bytes, qsizetype pos)
 {
     return qFromLittleEndian<quint16>(bytes.constData() + pos);
+}
+
+quint64 ReadLE64(const QByteArray &bytes, qsizetype pos)
+{
+    return qFromLittleEndian<quint64>(bytes.constData() + pos);
+}
+
+// A number of the directory's variable length: 7 bits a byte, the first byte the highest, a set
+// top bit meaning that another byte follows. Nothing when the block ends first.
+std::optional<quint64> ReadEncodedInteger(const QByteArray &block, qsizetype &pos, qsizetype end)
+{
+    constexpr int kBitsPerByte = 7;
+    constexpr unsigned kMore = 0x80;
+    constexpr int kMaxBytes = 9;  // 63 bits
+    quint64 value = 0;
+    for (int i = 0; i < kMaxBytes && pos < end; ++i) {
+        const auto byte = quint8(block[pos++]);
+        value = (value << kBitsPerByte) | (byte & ~kMore);
+        if (!(byte & kMore))
+            return value;
+    }
+    return std::nullopt;
+}
+
+// True when every entry of an index block ("PMGI") names a block before it, so that a search
+// from the root, which chmlib follows without a limit, always comes to an end.
+bool IndexBlockPointsBack(const QByteArray &block, quint64 index)
+{
+    const quint32 freeSpace = ReadLE32(block, chm::kFreeSpaceAt);
+    if (freeSpace > quint32(block.size()) - chm::kIndexBlockHeaderBytes)
+        return false;
+    const qsizetype end = block.size() - qsizetype(freeSpace);
+    for (qsizetype pos = chm::kIndexBlockHeaderBytes; pos < end;) {
+        const std::optional<quint64> nameBytes = ReadEncodedInteger(block, pos, end);
+        if (!nameBytes || *nameBytes > quint64(end - pos))
+            return false;
+        pos += qsizetype(*nameBytes);
+        const std::optional<quint64> child = ReadEncodedInteger(block, pos, end);
+        if (!child || *child >= index)
+            return false;
+    }
+    return true;
+}
+
+// Where an object of the uncompressed space lies, counted from the start of that space.
+struct TObjectPlace {
+    quint64 Start = 0;
+    quint64 Length = 0;
+};
+
+// The compressed space's reset table and control data, which chmlib reads while it opens the
+// file; nothing when the file has no compressed space.
+struct TCompressionObjects {
+    std::optional<TObjectPlace> ResetTable;
+    std::optional<TObjectPlace> ControlData;
+};
+
+// True when the entries of a listing block ("PMGL") can be read, and those of the objects that
+// describe the compressed space lie in the uncompressed space and are small: read from the
+// compressed space they would reach the decompressor before it is set up, and chmlib allocates
+// the control data at any length. Their places go to `found`.
+bool ListingBlockFits(const QByteArray &block, TCompressionObjects &found)
+{
+    const quint32 freeSpace = ReadLE32(block, chm::kFreeSpaceAt);
+    if (freeSpace > quint32(block.size()) - chm::kListingBlockHeaderBytes)
+        return false;
+    const qsizetype end = block.size() - qsizetype(freeSpace);
+    for (qsizetype pos = chm::kListingBlockHeaderBytes; pos < end;) {
+        const std::optional<quint64> nameBytes = ReadEncodedInteger(block, pos, end);
+        if (!nameBytes || *nameBytes > quint64(end - pos))
+            return false;
+        const QByteArray name = block.mid(pos, qsizetype(*nameBytes));
+        pos += qsizetype(*nameBytes);
+        const std::optional<quint64> space = ReadEncodedInteger(block, pos, end);
+        const std::optional<quint64> start = ReadEncodedInteger(block, pos, end);
+        const std::optional<quint64> length = ReadEncodedInteger(block, pos, end);
+        if (!space || !start || !length)
+            return false;
+        std::optional<TObjectPlace> *place = name == chm::kResetTable       ? &found.ResetTable
+                                             : name == chm::kControlData    ? &found.ControlData
+                                                                             : nullptr;
+        if (place || name == chm::kContent) {
+            if (*space != CHM_UNCOMPRESSED)
+                return false;
+            if (place) {
+                if (*length > chm::kMaxDescriptionBytes)
+                    return false;
+                *place = TObjectPlace{*start, *length};
+            }
+        }
+    }
+    return true;
+}
+
+// True when the compressed space's description allows decompression as chmlib does it: it
+// divides by the block length and by the blocks between two resets of the decompressor,
+// (reset interval / half the window) * windows per reset.
+bool CompressionFits(const QByteArray &resetTable, const QByteArray &control)
+{
+    if (resetTable.size() < chm::kResetTableBytes || control.size() < chm::kControlDataBytes)
+        return false;
+    const quint64 blockBytes = ReadLE64(resetTable, chm::kDataBlockLengthAt);
+    quint64 window = ReadLE32(control, chm::kWindowSizeAt);
+    quint64 resetInterval = ReadLE32(control, chm::kResetIntervalAt);
+    if (ReadLE32(control, chm::kControlVersionAt) == chm::kWindowUnitVersion) {
+        window *= chm::kWindowUnitBytes;
+        resetInterval *= chm::kWindowUnitBytes;
+    }
+    const quint64 windowsPerReset = ReadLE32(control, chm::kWindowsPerResetAt);
+    const bool windowSane = window >= chm::kMinWindowBytes && window <= chm::kMaxWindowBytes &&
+                            (window & (window - 1)) == 0;
+    return blockBytes > 0 && blockBytes <= chm::kMaxDataBlockBytes && windowSane && resetInterval > 0 &&
+           resetInterval % (window / 2) == 0 && windowsPerReset > 0 &&
+           (resetInterval / (window / 2)) * windowsPerReset <= UINT32_MAX;
+}
+
+// True when the file's directory, as its headers describe it, lies inside the file, is made of
+// blocks of a sane length, and can be walked to its end: chmlib follows the chain of listing
+// blocks ("PMGL", each naming the next) and the index blocks without counting its steps, so a
+// block that names itself would keep it reading for ever.
+bool DirectoryFitsFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const quint64 fileBytes = quint64(file.size());
+    const QByteArray header = file.read(chm::kFileHeaderV3Bytes);
+    if (header.size() < chm::kFileHeaderBytes)
+        return false;
+    const quint64 offset = ReadLE64(header, chm::kDirectoryOffsetAt);
+    const quint64 length = ReadLE64(header, chm::kDirectoryLengthAt);
+    if (offset > fileBytes || length > fileBytes - offset || length < quint64(chm::kDirectoryHeaderBytes) ||
+        !file.seek(qint64(offset)))
+        return false;
+    const QByteArray directory = file.read(qint64(length));
+    if (quint64(directory.size()) != length)
+        return false;
+    const quint32 blockBytes = ReadLE32(directory, chm::kBlockLengthAt);
+    if (blockBytes < chm::kListingBlockHeaderBytes || blockBytes > chm::kMaxDirectoryBlockBytes)
+        return false;
+    const quint64 blocks = (length - chm::kDirectoryHeaderBytes) / blockBytes;
+    const qint32 root = qint32(ReadLE32(directory, chm::kIndexRootAt));
+    const qint32 head = qint32(ReadLE32(directory, chm::kIndexHeadAt));
+    const auto isBlock = [blocks](qint64 index) { return index >= 0 && quint64(index) < blocks; };
+    if (!isBlock(head) || (root != -1 && !isBlock(root)))
+        return false;
+    const auto block = [&](quint64 index) {
+        return directory.mid(chm::kDirectoryHeaderBytes + qsizetype(index * blockBytes), blockBytes);
+    };
+    for (quint64 index = 0; index < blocks; ++index)
+        if (block(index).startsWith("PMGI") && !IndexBlockPointsBack(block(index), index))
+            return false;
+    // The listing chain ends (-1) within as many steps as there are blocks, or it runs in a circle.
+    TCompressionObjects compression;
+    qint64 next = head;
+    for (quint64 steps = 0; next != -1; ++steps) {
+        if (steps == blocks || !isBlock(next))
+            return false;
+        const QByteArray listing = block(quint64(next));
+        if (!listing.startsWith("PMGL") || !ListingBlockFits(listing, compression))
+            return false;
+        next = qint32(ReadLE32(listing, chm::kNextListingBlockAt));
+    }
+    if (!compression.ResetTable && !compression.ControlData)
+        return true;
+    if (!compression.ResetTable || !compression.ControlData)
+        return false;
+    // The uncompressed space follows the directory, or starts where the newer header says.
+    const quint64 space = header.size() >= chm::kFileHeaderV3Bytes ? ReadLE64(header, chm::kDataOffsetAt)
+                                                                   : offset + length;
+    const auto read = [&](const TObjectPlace &place) {
+        const quint64 at = space + place.Start;
+        if (at < space || at > fileBytes || place.Length > fileBytes - at || !file.seek(qint64(at)))
+            return QByteArray();
+        return file.read(qint64(place.Length));
+    };
+    return CompressionFits(read(*compression.ResetTable), read(*compression.ControlData));
 }
 
 // Text written by the help compiler: UTF-8 where it is valid, else the 8-bit code page.
@@ -148,8 +376,8 @@ std::vector<TContentsEntry> ParseContents(const QByteArray &hhc)
                     lists.pop_back();
             } else {
                 // A nested list belongs to the item before it.
-                lists.push_back(lists.empty() || current->empty() ? current
-                                                                  : &current->back().Children);
+                const bool nested = !lists.empty() && !current->empty() && lists.size() < kMaxContentsDepth;
+                lists.push_back(nested ? &current->back().Children : current);
             }
         } else if (name == QLatin1String("object")) {
             if (closing) {
@@ -179,7 +407,7 @@ void THelpFile::TCloser::operator()(chmFile *file) const { chm_close(file); }
 
 THelpFile::THelpFile(const QString &fileName) : FFileName(fileName)
 {
-    if (QFileInfo(fileName).isFile())
+    if (QFileInfo(fileName).isFile() && DirectoryFitsFile(fileName))
         FFile.reset(chm_open(QFile::encodeName(fileName).constData()));
     if (!FFile)
         throw THelpFileError("cannot open the help file " + fileName.toStdString());

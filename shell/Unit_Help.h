@@ -43,7 +43,8 @@ struct TContentsEntry {
 std::map<int, QString> ParseContextMap(const QByteArray &ivb, const QByteArray &strings);
 
 // The entries of a sitemap table of contents (the ".hhc" object): nested <UL> lists of <LI>
-// items, each with an <OBJECT> whose <param> tags give "Name" and "Local".
+// items, each with an <OBJECT> whose <param> tags give "Name" and "Local". The tree is at most
+// 16 levels deep; the entries of lists nested deeper join the 16th level.
 std::vector<TContentsEntry> ParseContents(const QByteArray &hhc);
 
 // Read access to a compiled help file. Object paths begin with "/" ("/index.html").

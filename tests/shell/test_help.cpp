@@ -290,6 +290,31 @@ QByteArray Scrambled(qsizetype from, qsizetype count)
     return bytes;
 }
 
+// The compiled file with one 32-bit number overwritten: at `offset`, or at `offset` from the start
+// of the directory (the file names where it lies at 0x48) or from the compressed space's control
+// data (behind its "LZXC" signature).
+enum class From { File, Directory, ControlData };
+QByteArray WithNumber(From from, qsizetype offset, quint32 value)
+{
+    QByteArray bytes = CompiledFile();
+    if (from == From::Directory)
+        offset += qsizetype(qFromLittleEndian<quint64>(bytes.constData() + 0x48));
+    else if (from == From::ControlData)
+        offset += bytes.indexOf("LZXC") - 4;
+    qToLittleEndian(value, bytes.data() + offset);
+    return bytes;
+}
+
+// The compiled file with the directory entry of the compressed space's control data moved into
+// the compressed space (the byte after the entry's name).
+QByteArray WithCompressedControlData()
+{
+    QByteArray bytes = CompiledFile();
+    const QByteArray name = "::DataSpace/Storage/MSCompressed/ControlData";
+    bytes[bytes.indexOf(name) + name.size()] = 1;
+    return bytes;
+}
+
 TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
 {
     const QByteArray good = CompiledFile();
@@ -307,6 +332,16 @@ TEST_F(HelpTest, DamagedFileGivesAMessageAndNoCrash)
         {"directory overwritten", Scrambled(0x60, 0x1000)},
         {"compressed pages overwritten", Scrambled(good.size() / 2, good.size() / 2)},
         {"start of the compressed pages overwritten", Scrambled(good.size() - 18000, 600)},
+        // Lengths that chmlib would allocate as they stand, a directory it would walk for ever.
+        {"a directory block of 3.8 GB", WithNumber(From::Directory, 0x10, 0xE4E4E4E4)},
+        {"a directory that starts beyond its blocks", WithNumber(From::Directory, 0x20, 7)},
+        {"a directory beyond the end of the file", WithNumber(From::File, 0x48, 0x7FFFFFF0)},
+        {"a listing block that names itself as the next", WithNumber(From::Directory, 0x54 + 0x10, 0)},
+        {"a decompression window of 2^31 bytes", WithNumber(From::ControlData, 0x10, 0x10000)},
+        {"a decompression window of no power of two", WithNumber(From::ControlData, 0x10, 3)},
+        {"no window per reset of the decompressor", WithNumber(From::ControlData, 0x14, 0)},
+        {"no reset interval", WithNumber(From::ControlData, 0x0C, 0)},
+        {"control data in the compressed space", WithCompressedControlData()},
     };
     for (const auto &damage : cases) {
         SCOPED_TRACE(damage.what);
@@ -374,6 +409,22 @@ TEST(HelpContents, NestedListsBecomeATree)
     EXPECT_EQ(tree[1].Children[1].Local, QStringLiteral("/g.html#teil"));
     EXPECT_EQ(tree[2].Name, QStringLiteral("Ende"));
     EXPECT_TRUE(tree[2].Children.empty());
+}
+
+TEST(HelpContents, ListsNestedBeyondSixteenLevelsStayAtTheSixteenth)
+{
+    // A hundred thousand nested lists once made a tree so deep that freeing it overflowed the stack.
+    constexpr int kLevels = 100000;
+    const QByteArray level = R"(<UL><LI><OBJECT type="text/sitemap"><param name="Name" value="x"></OBJECT>)";
+    const std::vector<lmk::TContentsEntry> tree = lmk::ParseContents(level.repeated(kLevels));
+    int depth = 0;
+    std::size_t entries = 0;
+    for (const std::vector<lmk::TContentsEntry> *list = &tree; !list->empty(); list = &list->back().Children) {
+        ++depth;
+        entries += list->size();
+    }
+    EXPECT_EQ(depth, 16);
+    EXPECT_EQ(entries, std::size_t(kLevels));
 }
 
 }  // namespace
