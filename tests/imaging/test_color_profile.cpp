@@ -16,29 +16,6 @@ using namespace lmktest;
 
 namespace {
 
-// Each channel of `picture` within one step of `expected` (B, G, R bytes, rows packed).
-::testing::AssertionResult WithinOne(const Bitmap &picture, const std::vector<std::uint8_t> &expected)
-{
-    std::size_t i = 0;
-    for (int y = 0; y < picture.Height(); ++y) {
-        const std::uint8_t *row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width() * 3; ++x, ++i)
-            if (std::abs(int(row[x]) - int(expected[i])) > 1)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x / 3 << ", " << y << ") channel " << x % 3 << ": " << int(row[x])
-                       << " against " << int(expected[i]);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-std::vector<std::uint8_t> PackedBytes(const Bitmap &picture)
-{
-    std::vector<std::uint8_t> bytes;
-    for (int y = 0; y < picture.Height(); ++y)
-        bytes.insert(bytes.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width() * 3);
-    return bytes;
-}
-
 Bitmap GreyNoise(int width, int height)
 {
     Bitmap picture = Noise(width, height, PixelFormat::pf24bit);
@@ -93,7 +70,7 @@ TEST(ColorProfile, RgbProfilesConvertAsLittleCms)
         {"scanner table", ScannerTableProfile()},
     };
     for (const Bitmap &original : {Noise(1021, 600, PixelFormat::pf24bit, 7), Noise(5, 3, PixelFormat::pf24bit, 8)}) {
-        const std::vector<std::uint8_t> source = PackedBytes(original);
+        const std::vector<std::uint8_t> source = PackedBgr(original);
         for (const TCase &c : cases) {
             SCOPED_TRACE(::testing::Message() << c.Name << ", " << original.Width() << " pixels wide");
             const std::vector<std::uint8_t> expected =

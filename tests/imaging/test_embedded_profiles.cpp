@@ -21,31 +21,6 @@ using namespace lmktest;
 
 namespace {
 
-// Each channel within one step; on a difference, where the first one is.
-::testing::AssertionResult WithinOne(const Bitmap &picture, const std::vector<std::uint8_t> &expected)
-{
-    if (expected.size() != std::size_t(picture.Width()) * picture.Height() * 3)
-        return ::testing::AssertionFailure() << "sizes differ";
-    std::size_t i = 0;
-    for (int y = 0; y < picture.Height(); ++y) {
-        const std::uint8_t *row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width() * 3; ++x, ++i)
-            if (std::abs(int(row[x]) - int(expected[i])) > 1)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x / 3 << ", " << y << ") channel " << x % 3 << ": " << int(row[x])
-                       << " against " << int(expected[i]);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-std::vector<std::uint8_t> PackedBgr(const Bitmap &picture)
-{
-    std::vector<std::uint8_t> bytes;
-    for (int y = 0; y < picture.Height(); ++y)
-        bytes.insert(bytes.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width() * 3);
-    return bytes;
-}
-
 std::vector<std::uint8_t> PackedGrey(const Bitmap &picture)
 {
     std::vector<std::uint8_t> grey;

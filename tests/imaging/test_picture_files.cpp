@@ -2,12 +2,12 @@
 // Picture files written by the program and read back by independent tools, and files written
 // by other programs read by ours.
 #include "imaging/PictureFiles.h"
+#include "tests/support/MagickPixels.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -80,28 +80,6 @@ Difference Compare(const Bitmap &a, const Bitmap &b)
     return d;
 }
 
-// The pixels as ImageMagick decodes the file, as a 24-bit Bitmap.
-Bitmap ReadWithImageMagick(const QString &fileName, int width, int height)
-{
-    QProcess process;
-    process.start("convert", {fileName + "[0]", "-depth", "8", "rgb:-"});
-    process.waitForFinished(60000);
-    const QByteArray rgb = process.readAllStandardOutput();
-    Bitmap picture(width, height, PixelFormat::pf24bit);
-    if (rgb.size() != qsizetype(width) * height * 3)
-        return {};
-    const auto *in = reinterpret_cast<const std::uint8_t *>(rgb.constData());
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t *out = picture.ScanLine(y);
-        for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
-    return picture;
-}
-
 using Writer = std::function<void(const Bitmap &, const QString &, int dpi)>;
 using Reader = std::function<Bitmap(const QString &)>;
 
@@ -139,7 +117,7 @@ TEST(PictureFiles, RoundTripKeepsThePixelsAndOtherProgramsSeeTheSame)
                 EXPECT_LE(d.Max, codec.Tolerance);
                 EXPECT_LT(d.Mean, codec.Tolerance == 0 ? 0.001 : 2.0);
             }
-            const Bitmap theirs = ReadWithImageMagick(fileName, 97, 61);
+            const Bitmap theirs = lmktest::MagickPixels(fileName, 97, 61);
             ASSERT_FALSE(theirs.Empty());
             EXPECT_LE(Compare(original, theirs).Max, codec.Tolerance);
         }

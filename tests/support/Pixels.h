@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <random>
+#include <vector>
 
 namespace lmktest {
 
@@ -63,6 +65,34 @@ inline ::testing::AssertionResult SameBytes(const lmk::Bitmap &a, const lmk::Bit
     for (int y = 0; y < a.Height(); ++y)
         if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width()) * a.BytesPerPixel()) != 0)
             return ::testing::AssertionFailure() << "first difference in row " << y;
+    return ::testing::AssertionSuccess();
+}
+
+// The B, G, R bytes of a 24-bit picture with its rows packed, as LittleCMS and the command-line
+// tools hand pixels over.
+inline std::vector<std::uint8_t> PackedBgr(const lmk::Bitmap &picture)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < picture.Height(); ++y)
+        bytes.insert(bytes.end(), picture.ScanLine(y), picture.ScanLine(y) + picture.Width() * 3);
+    return bytes;
+}
+
+// Each channel of a 24-bit picture within one step of `expected` (its bytes packed as by
+// PackedBgr); on a difference, says where the first one is.
+inline ::testing::AssertionResult WithinOne(const lmk::Bitmap &picture, const std::vector<std::uint8_t> &expected)
+{
+    if (expected.size() != std::size_t(picture.Width()) * picture.Height() * 3)
+        return ::testing::AssertionFailure() << "sizes differ";
+    std::size_t i = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t *row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width() * 3; ++x, ++i)
+            if (std::abs(int(row[x]) - int(expected[i])) > 1)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x / 3 << ", " << y << ") channel " << x % 3 << ": " << int(row[x])
+                       << " against " << int(expected[i]);
+    }
     return ::testing::AssertionSuccess();
 }
 
