@@ -2,6 +2,7 @@
 #include "app/Unit_OpenPictureDialog.h"
 
 #include "imaging/PhotoFile.h"
+#include "shell/BusyCursor.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,7 +29,11 @@ public:
 
     void ShowFile(const QString &fileName)
     {
-        const TPhotoPreview preview = ReadPhotoPreview(fileName, kPreviewSize);
+        // A big file in a format without a quick reduced reading is decoded whole.
+        const TPhotoPreview preview = [&] {
+            TBusyCursor busy;
+            return ReadPhotoPreview(fileName, kPreviewSize);
+        }();
         if (!preview.Picture.Empty()) {
             setPixmap(QPixmap::fromImage(preview.Picture.WrapAsQImage()));
             setToolTip(QStringLiteral("%1 x %2 Pixel").arg(preview.Size.width()).arg(preview.Size.height()));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <optional>
 
 namespace lmk {
 
@@ -39,9 +40,11 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
         return;
     ReleaseUndo();
 
+    // The busy pointer shows while the photo is decoded and while the views and the archive
+    // follow it (a big photo's reduced copies and thumbnail take a while too).
+    std::optional<TBusyCursor> busy(std::in_place);
     TPhotoFile photo;
     try {
-        TBusyCursor busy;
         photo = ReadPhotoFile(fileName);
         if (photo.Picture.Empty())
             throw PictureFileError("empty picture");
@@ -49,6 +52,7 @@ void TPhotoDocument::OpenPictureFile(const QString &fileName, bool addToArchive)
         // The views keep what they showed, and so do the file name, the change flag and the
         // metadata: the next replacement must still ask about edits of the photo on screen,
         // and saving it must still keep its capture date.
+        busy.reset();
         FPrompts.Ask(QStringLiteral("Das Bild konnte nicht geladen werden!"), MsgKind::Error, MsgButtons::OK);
         return;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/PhotoFile.h"
 
+#include "imaging/PictureFileIO.h"
 #include "imaging/PictureFiles.h"
 #include "imaging/Unit_Graph.h"
 
@@ -36,6 +37,7 @@ QSize UprightSize(QSize stored, int orientation) { return orientation >= 5 ? sto
 // sides, computed in the DCT), in stored order.
 TPhotoPreview QuickJpegPreview(const QString &fileName, int box, int orientation)
 {
+    AllowProgramSizedImages();
     QImageReader reader(fileName);
     reader.setAutoTransform(false);
     const QSize size = reader.size();

@@ -43,6 +43,10 @@ Bitmap DecodeFileWith(const QString &fileName, Bitmap (*decode)(const QByteArray
 // How Qt's image plugins pick the format: by the file's extension first (as the general loader
 // does), or from the content alone.
 enum class TFormatChoice { ByExtension, ByContent };
+// Qt's image readers refuse pictures above 256 MB by default; this lets them read what the
+// program itself can hold (its limit is checked against the size a reader reports before
+// reading). Call before any QImageReader reads a picture file.
+void AllowProgramSizedImages();
 // Any format Qt's plugins read; throws PictureFileError when none reads the file.
 Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice);
 

@@ -11,10 +11,6 @@
 
 namespace lmk {
 
-namespace {
-
-// Qt refuses images above 256 MB by default; the program's own limit is larger and is
-// checked against the size the plugin reports before reading.
 void AllowProgramSizedImages()
 {
     static const bool allowed = [] {
@@ -23,8 +19,6 @@ void AllowProgramSizedImages()
     }();
     (void)allowed;
 }
-
-}  // namespace
 
 Bitmap DecodeWithQtPlugins(const QString &fileName, TFormatChoice choice)
 {
