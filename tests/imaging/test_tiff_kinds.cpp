@@ -318,7 +318,7 @@ TEST(TiffKinds, PiecesThatEndEarlyAreRefused)
     struct Case {
         const char *Name;
         TiffSpec Spec;
-        QStringList Make;  // ImageMagick's options, used instead of the spec when given
+        QStringList Make;  // ImageMagick's options, used instead of the description above when given
     };
     const auto rgb = [](std::uint16_t bits, std::uint16_t compression, std::uint32_t tile) {
         TiffSpec spec{32, 32, PHOTOMETRIC_RGB, bits, SAMPLEFORMAT_UINT, 3, {}, compression, ORIENTATION_TOPLEFT, tile, {}};
