@@ -109,10 +109,6 @@ TDLG_Correction::TDLG_Correction(QWidget *owner, const Bitmap &picture)
     side->addSpacing(8);
     side->addWidget(Button_Undo);
     side->addStretch(1);
-    auto *sideBox = new QWidget(this);
-    sideBox->setFixedWidth(kSideColumnWidth);
-    sideBox->setLayout(side);
-
     // The panel shrinks to the picture's proportions; its place keeps the design size, so the
     // dialog does not change its size under the user's hands after a cut.
     auto *panelPlace = new QWidget(this);
@@ -120,18 +116,9 @@ TDLG_Correction::TDLG_Correction(QWidget *owner, const Bitmap &picture)
     Panel_Correction->setParent(panelPlace);
     Panel_Correction->move(0, 0);
 
-    auto *work = new QHBoxLayout;
-    work->addWidget(panelPlace, 0, Qt::AlignTop);
-    work->addWidget(sideBox);
-
     Button_OK->setDefault(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-    column->addWidget(Label_Caption);
-    column->addLayout(work);
-    column->addLayout(FootButtonRow({Button_OK, Button_Cancel, Button_Help}));
-    Label_Caption->setFixedWidth(cutting::kMaxPanel.width() + kSideColumnWidth + work->spacing());
+    LayOutPictureBesideControls(*this, Label_Caption, panelPlace, cutting::kMaxPanel.width(), side, kSideColumnWidth,
+                                {Button_OK, Button_Cancel, Button_Help});
 
     connect(Image_Correction, &TGuideLineImage::MouseDown, this, &TDLG_Correction::Image_CorrectionMouseDown);
     connect(Image_Correction, &TGuideLineImage::MouseMove, this, &TDLG_Correction::Image_CorrectionMouseMove);

@@ -102,23 +102,9 @@ TDLG_Cutting::TDLG_Cutting(QWidget *owner, const Bitmap &picture, const QString 
     side->addSpacing(12);
     side->addWidget(GroupBox_Ratio);
     side->addStretch(1);
-    auto *sideBox = new QWidget(this);
-    sideBox->setFixedWidth(kSideColumnWidth);
-    sideBox->setLayout(side);
-
-    auto *work = new QHBoxLayout;
-    work->addWidget(Panel_Cutting, 0, Qt::AlignTop);
-    work->addWidget(sideBox);
-
     Button_OK->setDefault(true);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-    column->addWidget(Label_Caption);
-    column->addLayout(work);
-    column->addLayout(FootButtonRow({Button_OK, Button_Cancel, Button_Help}));
-    // The caption wraps within the width of the work area below it.
-    Label_Caption->setFixedWidth(panel.width() + kSideColumnWidth + work->spacing());
+    LayOutPictureBesideControls(*this, Label_Caption, Panel_Cutting, panel.width(), side, kSideColumnWidth,
+                                {Button_OK, Button_Cancel, Button_Help});
 
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -20,14 +21,38 @@ void SetUpFixedDialog(QDialog &dialog)
         layout->setSizeConstraint(QLayout::SetFixedSize);
         dialog.adjustSize();
     }
+    CentreOnScreen(dialog);
+}
+
+void CentreOnScreen(QDialog &dialog)
+{
     const QWidget *owner = dialog.parentWidget();
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame(QPoint(0, 0), dialog.size());
     frame.moveCenter(screen->availableGeometry().center());
-    // An explicit position also keeps Qt from placing the dialog over its owner.
     dialog.move(frame.topLeft());
+}
+
+void LayOutPictureBesideControls(QDialog &dialog, QLabel *caption, QWidget *picturePlace, int pictureWidth,
+                                 QLayout *side, int sideWidth, std::initializer_list<QWidget *> buttons)
+{
+    auto *sideBox = new QWidget(&dialog);
+    sideBox->setFixedWidth(sideWidth);
+    sideBox->setLayout(side);
+
+    auto *work = new QHBoxLayout;
+    work->addWidget(picturePlace, 0, Qt::AlignTop);
+    work->addWidget(sideBox);
+
+    auto *column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    column->addWidget(caption);
+    column->addLayout(work);
+    column->addLayout(FootButtonRow(buttons));
+    caption->setFixedWidth(pictureWidth + sideWidth + work->spacing());
 }
 
 QHBoxLayout *FootButtonRow(std::initializer_list<QWidget *> buttons)

@@ -6,6 +6,8 @@
 #include <initializer_list>
 
 class QDialog;
+class QLabel;
+class QLayout;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
@@ -25,6 +27,16 @@ Control *Named(Control *control, const char *name)
 // close button in its title bar and places it in the middle of the screen its owner is on
 // (else the primary screen). Called at the end of the dialog's constructor.
 void SetUpFixedDialog(QDialog &dialog);
+
+// Places the dialog, at its present size, in the middle of the screen its owner is on (else the
+// primary screen). An explicit position also keeps Qt from placing it over its owner.
+void CentreOnScreen(QDialog &dialog);
+
+// The layout of the dialogs that show the picture beside a column of controls: the caption
+// across the top (wrapped within the width of what is below it), the picture's place and the
+// `side` column of `sideWidth` pixels, and the OK, cancel and help buttons at the foot.
+void LayOutPictureBesideControls(QDialog &dialog, QLabel *caption, QWidget *picturePlace, int pictureWidth,
+                                 QLayout *side, int sideWidth, std::initializer_list<QWidget *> buttons);
 
 // The row of buttons at a dialog's foot, pushed to the right edge, in the order given.
 QHBoxLayout *FootButtonRow(std::initializer_list<QWidget *> buttons);

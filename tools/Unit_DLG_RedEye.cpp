@@ -13,10 +13,8 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -99,11 +97,7 @@ TDLG_RedEye::TDLG_RedEye(QWidget *owner, const Bitmap &picture)
 
     setMinimumSize(kMinClientWidth, kMinClientHeight);
     resize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    CentreOnScreen(*this);
     TrackBar_RedEye->setFocus();
 }
 

@@ -10,13 +10,11 @@
 #include "shell/LMK_Utils.h"
 #include "tools/SegmentCursor.h"
 
-#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -115,11 +113,7 @@ TDLG_Repair::TDLG_Repair(QWidget *owner, const Bitmap &picture, const QString &c
 
     setMinimumSize(kMinClientWidth, kMinClientHeight);
     resize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(0, 0), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    CentreOnScreen(*this);
     TrackBar_RepairSize->setFocus();
 }
 
