@@ -9,6 +9,7 @@
 #include "controls/TLMKRibbonTransButton.h"
 #include "controls/TLMKSmoothImage.h"
 #include "controls/TVistaGradPanel.h"
+#include "imaging/PixelBlocks.h"
 #include "shell/DialogWindow.h"
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
@@ -26,6 +27,7 @@
 #include <QSessionManager>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace lmk {
 
@@ -47,6 +49,8 @@ constexpr int kQuickButtonStep = 30;
 constexpr int kDividerWidth = 8;
 constexpr int kStatusBarHeight = 21;
 constexpr int kEnablingIntervalMs = 300;
+constexpr std::chrono::seconds kKeptPictureBuffersCheck{10};
+constexpr std::chrono::seconds kKeptPictureBuffersIdle{30};
 
 // Creates a folder with its missing parents; on failure shows `message` and ends the start.
 void EnsureFolder(const QString &path, const char *message)
@@ -238,6 +242,12 @@ TForm_Lumikon::TForm_Lumikon(const QString &pictureArgument, QWidget *parent)
     connect(timer, &QTimer::timeout, this, &TForm_Lumikon::UpdateEnabling);
     timer->start();
     UpdateEnabling();
+    // The picture buffers that edits free are kept for the next edit (see PixelBlocks.h); once
+    // the photo has been left alone for a while, they go back to the system.
+    auto *giveBack = new QTimer(this);
+    giveBack->setInterval(kKeptPictureBuffersCheck);
+    connect(giveBack, &QTimer::timeout, this, [] { pixelblocks::ReleaseUnused(kKeptPictureBuffersIdle); });
+    giveBack->start();
     qApp->installEventFilter(this);
     // A logout through the session manager asks about unsaved edits as the close box does, and
     // "Abbrechen" cancels the logout. The answer stands for the close that follows.

@@ -90,14 +90,15 @@ public:
 
 private:
     void Allocate(int width, int height, PixelFormat format);
-    static std::uint8_t *AllocatePixels(std::size_t bytes);
+    std::size_t Capacity() const { return FPixels ? FPixels.get_deleter().Capacity : 0; }
 
     int FWidth = 0;
     int FHeight = 0;
     PixelFormat FFormat = PixelFormat::pfDevice;
     std::ptrdiff_t FStride = 0;
-    std::size_t FCapacity = 0;
+    // Gives the buffer back with its size (see PixelBlocks.h).
     struct TPixelFree {
+        std::size_t Capacity;  // no initialiser: a nested class with one is not yet default-constructible here
         void operator()(std::uint8_t *pixels) const;
     };
     std::unique_ptr<std::uint8_t[], TPixelFree> FPixels;
