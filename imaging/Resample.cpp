@@ -206,46 +206,43 @@ void CopyRows(const Bitmap &source, const QRect &sourceRect, Bitmap &target, QPo
     }
 }
 
-// mid[c] := the channels of one output pixel of the horizontal pass: the sum over k < taps of
-// p[k * SB + c] * w[k], rounded, shifted to kMidBits fraction bits and limited to 0 ... kMidMax.
-template <int SB>
+// mid[c] := the four channels of one output pixel of the horizontal pass: the sum over k < taps
+// of p[k * 4 + c] * w[k], rounded, shifted to kMidBits fraction bits and limited to 0 ... kMidMax.
 inline void FilterPixel(const std::uint8_t *p, const std::int16_t *w, int taps, std::int16_t *mid)
 {
     constexpr std::int32_t half = 1 << (kHorizontalShift - 1);
 #if defined(__SSE2__)
-    if constexpr (SB == 4) {
-        // Two source pixels per step: their channels interleaved as 16-bit pairs, multiplied by
-        // the pair of weights and added pairwise (pmaddwd), give the four channel sums at once.
-        const __m128i zero = _mm_setzero_si128();
-        __m128i sum = _mm_set1_epi32(half);
-        int k = 0;
-        for (; k + 1 < taps; k += 2) {
-            std::uint64_t two;
-            std::memcpy(&two, p + std::ptrdiff_t(k) * 4, 8);
-            const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi64_si128(std::int64_t(two)), zero);
-            const __m128i pairs = _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
-            const __m128i weights = _mm_set1_epi32(int(std::uint32_t(std::uint16_t(w[k + 1])) << 16 | std::uint16_t(w[k])));
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, weights));
-        }
-        if (k < taps) {
-            std::uint32_t one;
-            std::memcpy(&one, p + std::ptrdiff_t(k) * 4, 4);
-            const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(one)), zero), zero);
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(wide, _mm_set1_epi32(std::uint16_t(w[k]))));
-        }
-        // Saturating to 16 bits first changes nothing that the limits below would keep.
-        const __m128i shifted = _mm_packs_epi32(_mm_srai_epi32(sum, kHorizontalShift), zero);
-        const __m128i limited = _mm_min_epi16(_mm_max_epi16(shifted, zero), _mm_set1_epi16(kMidMax));
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(mid), limited);
-        return;
+    // Two source pixels per step: their channels interleaved as 16-bit pairs, multiplied by the
+    // pair of weights and added pairwise (pmaddwd), give the four channel sums at once.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sum = _mm_set1_epi32(half);
+    int k = 0;
+    for (; k + 1 < taps; k += 2) {
+        std::uint64_t two;
+        std::memcpy(&two, p + std::ptrdiff_t(k) * 4, 8);
+        const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi64_si128(std::int64_t(two)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+        const __m128i weights = _mm_set1_epi32(int(std::uint32_t(std::uint16_t(w[k + 1])) << 16 | std::uint16_t(w[k])));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, weights));
     }
-#endif
-    std::int32_t acc[SB] = {};
-    for (int k = 0; k < taps; ++k, p += SB)
-        for (int c = 0; c < SB; ++c)
+    if (k < taps) {
+        std::uint32_t one;
+        std::memcpy(&one, p + std::ptrdiff_t(k) * 4, 4);
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(one)), zero), zero);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(wide, _mm_set1_epi32(std::uint16_t(w[k]))));
+    }
+    // Saturating to 16 bits first changes nothing that the limits below would keep.
+    const __m128i shifted = _mm_packs_epi32(_mm_srai_epi32(sum, kHorizontalShift), zero);
+    const __m128i limited = _mm_min_epi16(_mm_max_epi16(shifted, zero), _mm_set1_epi16(kMidMax));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(mid), limited);
+#else
+    std::int32_t acc[4] = {};
+    for (int k = 0; k < taps; ++k, p += 4)
+        for (int c = 0; c < 4; ++c)
             acc[c] += p[c] * w[k];
-    for (int c = 0; c < SB; ++c)
+    for (int c = 0; c < 4; ++c)
         mid[c] = std::int16_t(std::clamp((acc[c] + half) >> kHorizontalShift, 0, kMidMax));
+#endif
 }
 
 #if defined(__SSE2__)
@@ -291,15 +288,28 @@ LMK_AVX2 std::size_t VerticalBytesWide(const std::int16_t *const *rows, const st
 }
 #endif
 
+// Works in four bytes per pixel whatever the pixel sizes: a 24-bit source row is widened once
+// before its horizontal pass, which then runs on whole pixel words, and a 24-bit target row is
+// narrowed from the vertical pass's result. The colour channels come out the same either way.
 template <int SB, int DB>
 class Resampler {
 public:
     Resampler(const Bitmap &source, const QRect &sourceRect, const AxisWeights &xs, const AxisWeights &ys)
-        : FSource(source), FRect(sourceRect), FXs(xs), FYs(ys), FRowLength(std::size_t(xs.Count()) * SB),
+        : FSource(source), FRect(sourceRect), FXs(xs), FYs(ys), FRowLength(std::size_t(xs.Count()) * 4),
           FRing(FRowLength * std::size_t(std::max(ys.MaxTaps, 1))), FRingRow(std::size_t(std::max(ys.MaxTaps, 1)), -1),
           FTapRows(std::size_t(std::max(ys.MaxTaps, 1)) + 1), FPairWeights(std::size_t(std::max(ys.MaxTaps, 1) + 1) / 2),
-          FBytes(SB == DB ? 0 : FRowLength)
+          FBytes(DB == 4 ? 0 : FRowLength)
     {
+        if constexpr (SB == 3) {
+            // Only the columns the outputs read are widened.
+            FFirstColumn = xs.First[0];
+            int end = FFirstColumn;
+            for (int x = 0; x < xs.Count(); ++x) {
+                FFirstColumn = std::min(FFirstColumn, xs.First[std::size_t(x)]);
+                end = std::max(end, xs.First[std::size_t(x)] + xs.Taps[std::size_t(x)]);
+            }
+            FWideSource.resize(std::size_t(end - FFirstColumn) * 4);
+        }
     }
 
     void WriteRow(int output, std::uint8_t *d)
@@ -316,10 +326,10 @@ public:
             const std::int16_t upper = 2 * k + 1 < taps ? w[2 * k + 1] : std::int16_t(0);
             FPairWeights[std::size_t(k)] = std::uint16_t(w[2 * k]) | std::uint32_t(std::uint16_t(upper)) << 16;
         }
-        // Same pixel sizes: straight into the target, the fourth byte set to 255 on the way;
-        // otherwise through a row of the source's size and the format change's row conversion.
-        std::uint8_t *bytes = SB == DB ? d : FBytes.data();
-        constexpr std::uint32_t kFill = SB == 4 && DB == 4 ? 0xFF000000u : 0;
+        // A 32-bit target straight, the fourth byte set to 255 on the way; a 24-bit one through a
+        // row that is narrowed.
+        std::uint8_t *bytes = DB == 4 ? d : FBytes.data();
+        constexpr std::uint32_t kFill = DB == 4 ? 0xFF000000u : 0;
         std::size_t i = 0;
 #if defined(LMK_WIDE_VECTORS)
         if (pixelwords::WideVectors())
@@ -335,10 +345,8 @@ public:
                 sum += FTapRows[std::size_t(k)][i] * std::int32_t(w[k]);
             bytes[i] = kFill != 0 && i % 4 == 3 ? 255 : Clamp((sum + half) >> kVerticalShift);
         }
-        if constexpr (SB == 4 && DB == 3)
+        if constexpr (DB == 3)
             pixelwords::NarrowRow(bytes, d, FXs.Count());
-        else if constexpr (SB == 3 && DB == 4)
-            pixelwords::WidenRow(bytes, d, FXs.Count());
     }
 
 private:
@@ -355,11 +363,16 @@ private:
         return mid;
     }
 
-    void FilterRow(int row, std::int16_t *mid) const
+    void FilterRow(int row, std::int16_t *mid)
     {
         const std::uint8_t *s = FSource.ScanLine(FRect.y() + row) + std::ptrdiff_t(FRect.x()) * SB;
-        for (int x = 0; x < FXs.Count(); ++x, mid += SB)
-            FilterPixel<SB>(s + std::ptrdiff_t(FXs.First[std::size_t(x)]) * SB, FXs.WeightsOf(x), FXs.Taps[std::size_t(x)], mid);
+        if constexpr (SB == 3) {
+            pixelwords::WidenRow(s + std::ptrdiff_t(FFirstColumn) * 3, FWideSource.data(), int(FWideSource.size() / 4));
+            s = FWideSource.data();
+        }
+        for (int x = 0; x < FXs.Count(); ++x, mid += 4)
+            FilterPixel(s + std::ptrdiff_t(FXs.First[std::size_t(x)] - FFirstColumn) * 4, FXs.WeightsOf(x),
+                        FXs.Taps[std::size_t(x)], mid);
     }
 
     const Bitmap &FSource;
@@ -371,6 +384,8 @@ private:
     std::vector<int> FRingRow;
     std::vector<const std::int16_t *> FTapRows;
     std::vector<std::uint32_t> FPairWeights;
+    int FFirstColumn = 0;                    // of a 24-bit source: the first column FWideSource holds
+    std::vector<std::uint8_t> FWideSource;  // the columns of a 24-bit source row the outputs read, widened
     std::vector<std::uint8_t> FBytes;
 };
 

@@ -70,6 +70,29 @@ TEST(ResampleInto, EachColumnAloneEqualsTheColumnOfTheWholeRow)
                 }
 }
 
+// A 24-bit source is widened to whole pixel words before it is filtered; its colours must come
+// out as those of the same picture in 32 bits, enlarged and reduced, into either target size.
+TEST(ResampleInto, TwentyFourBitSourceGivesTheColoursOfTheSamePictureInThirtyTwoBits)
+{
+    const std::pair<int, int> sizes[] = {{53, 29}, {11, 7}};  // enlarging, reducing
+    for (const bool wide : lmktest::VectorPaths())
+        for (const auto &[width, height] : sizes)
+            for (const PixelFormat to : {PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+                SCOPED_TRACE(std::to_string(width) + (wide ? " wide" : " four"));
+                const lmktest::TVectorPath path(wide);
+                const Bitmap narrow = Noise(31, 17, PixelFormat::pf24bit, 5);
+                const Bitmap full = Bitmap::Converted(narrow, PixelFormat::pf32bit);
+                const AxisWeights xs = MakeAxisWeights(31, width, 0, width, ResampleKernel::CatmullRom, true);
+                const AxisWeights ys = MakeAxisWeights(17, height, 0, height, ResampleKernel::CatmullRom, true);
+                Bitmap fromNarrow(width, height, to), fromFull(width, height, to);
+                ResampleInto(narrow, QRect(0, 0, 31, 17), fromNarrow, QPoint(0, 0), xs, ys);
+                ResampleInto(full, QRect(0, 0, 31, 17), fromFull, QPoint(0, 0), xs, ys);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(At(fromNarrow, x, y), At(fromFull, x, y)) << "at " << x << ", " << y;
+            }
+}
+
 // Each pixel of the halved copy is its 2 x 2 block's average rounded half up, from either
 // format; an odd last row and column are left out.
 TEST(HalvedCopy, AveragesEachTwoByTwoBlock)
