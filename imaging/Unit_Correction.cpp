@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace lmk::correction {
@@ -72,23 +71,10 @@ std::optional<QRect> StepCuttingRect(QRect rect, bool grow, QSize display, QSize
 
 void TurnInto(const Bitmap &unchanged, double angle, Bitmap &shown)
 {
-    const std::optional<Bitmap> turned = RotateBitmap(unchanged, angle, kWhite);
     shown.SetFormat(PixelFormat::pf32bit);
-    const QRect whole(0, 0, shown.Width(), shown.Height());
-    if (!turned) {
+    // Only the part of the turned picture that falls on the shown one is made.
+    if (!RotateOnto(unchanged, angle, kWhite, shown))
         shown.Fill(255, 255, 255);
-        return;
-    }
-    // Top-left corner of the turned picture on the shown one; what falls outside is cut off.
-    const int left = Div(shown.Width(), 2) - Div(turned->Width(), 2);
-    const int top = Div(shown.Height(), 2) - Div(turned->Height(), 2);
-    const QRect onShown = QRect(left, top, turned->Width(), turned->Height()).intersected(whole);
-    // Usually the turned picture covers the whole shown one; white is needed only where not.
-    if (onShown != whole)
-        shown.Fill(255, 255, 255);
-    for (int y = onShown.y(); y < onShown.y() + onShown.height(); ++y)
-        std::memcpy(shown.ScanLine(y) + std::ptrdiff_t(onShown.x()) * 4,
-                    turned->ScanLine(y - top) + std::ptrdiff_t(onShown.x() - left) * 4, std::size_t(onShown.width()) * 4);
 }
 
 Bitmap CutShown(const Bitmap &shown, QRect rect, QSize display, bool stretch)
@@ -107,8 +93,7 @@ Bitmap DisplayPicture(const Bitmap &picture, double zoom, QSize display)
 {
     const int width = std::clamp(Round(FDiv(picture.Width(), zoom)), 1, std::max(display.width(), 1));
     const int height = std::clamp(Round(FDiv(picture.Height(), zoom)), 1, std::max(display.height(), 1));
-    Bitmap shown = picture;
-    ResizeHalftone(shown, width, height, false);
+    Bitmap shown = HalftoneResized(picture, width, height, false);
     shown.SetFormat(PixelFormat::pf32bit);
     return shown;
 }

@@ -440,7 +440,7 @@ void ScaledCopy(const Bitmap &source, Bitmap &target, int boxWidth, int boxHeigh
     target = AreaScaled(source, tw, th, source.Format());
 }
 
-void ResizeHalftone(Bitmap &picture, int newWidth, int newHeight, bool keepProportions)
+Bitmap HalftoneResized(const Bitmap &picture, int newWidth, int newHeight, bool keepProportions)
 {
     const int w = picture.Width();
     const int h = picture.Height();
@@ -459,7 +459,12 @@ void ResizeHalftone(Bitmap &picture, int newWidth, int newHeight, bool keepPropo
             th = newHeight;
         }
     }
-    picture = AreaScaled(picture, tw, th, PixelFormat::pfDevice);
+    return AreaScaled(picture, tw, th, PixelFormat::pfDevice);
+}
+
+void ResizeHalftone(Bitmap &picture, int newWidth, int newHeight, bool keepProportions)
+{
+    picture = HalftoneResized(picture, newWidth, newHeight, keepProportions);
 }
 
 void ResizeHighQuality(Bitmap &picture, int width, int height, bool keepProportions, InterpolationMode mode)
@@ -507,11 +512,8 @@ Bitmap QuarterTurned(const Bitmap &picture, RotateFlipKind kind)
     if (kind != RotateFlipKind::TurnRight && kind != RotateFlipKind::TurnLeft)
         throw std::invalid_argument("QuarterTurned: unknown kind");
     const bool clockwise = kind == RotateFlipKind::TurnRight;
-    if (picture.Format() == PixelFormat::pf24bit) {
-        Bitmap wide = picture;
-        wide.SetFormat(PixelFormat::pf32bit);
-        return Turned(wide, clockwise);
-    }
+    if (picture.Format() == PixelFormat::pf24bit)
+        return Turned(Bitmap::Converted(picture, PixelFormat::pf32bit), clockwise);
     return Turned(picture, clockwise);
 }
 

@@ -21,7 +21,8 @@ enum class InterpolationMode { Default = 0, HighQuality = 2, HighQualityBilinear
 void ClearCanvas(Canvas &canvas);
 // target := source scaled into the box bw x bh by area averaging, never enlarged.
 void ScaledCopy(const Bitmap &source, Bitmap &target, int boxWidth, int boxHeight);
-// Resizes in place by area averaging; the result is in device format.
+// The picture resized by area averaging, in device format; ResizeHalftone does it in place.
+Bitmap HalftoneResized(const Bitmap &picture, int newWidth, int newHeight, bool keepProportions);
 void ResizeHalftone(Bitmap &picture, int newWidth, int newHeight, bool keepProportions);
 // Resizes in place with a prefiltered bilinear or bicubic kernel; the result is 32 bits.
 void ResizeHighQuality(Bitmap &picture, int width, int height, bool keepProportions,

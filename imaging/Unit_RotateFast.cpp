@@ -175,7 +175,16 @@ void RotateRow(const TSampler &sampler, const double *columnC, const double *col
 
 }  // namespace
 
-std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uint32_t background)
+namespace {
+
+// How the picture turns: the angle's cosine and negated sine, and the size of the rectangle
+// that just holds the turned picture.
+struct TTurn {
+    double C, S;
+    int Width, Height;
+};
+
+std::optional<TTurn> TurnOf(const Bitmap &picture, double angle)
 {
     if (picture.Empty() || !(picture.Format() == PixelFormat::pf24bit || picture.Format() == PixelFormat::pf32bit) ||
         !std::isfinite(angle))
@@ -183,51 +192,95 @@ std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uin
     const double theta = NormalisedAngle(angle);
     const double c = CosDegrees(theta);
     const double s = CosDegrees(theta + 90);  // -sin(theta)
-
-    const int w = picture.Width();
-    const int h = picture.Height();
-    const double cx = w / 2.0;
-    const double cy = h / 2.0;
+    const double cx = picture.Width() / 2.0;
+    const double cy = picture.Height() / 2.0;
     // The corners' signs; i and j pick the corners that span the turned width and height.
     constexpr int kCornerX[4] = {-1, 1, 1, -1};
     constexpr int kCornerY[4] = {-1, -1, 1, 1};
     const int q = Trunc(theta / 90) % 4;
     const int i = (q + 2) % 4;
     const int j = (q + 3) % 4;
-    const int newW = CeilTolerant((kCornerX[i] * cx * c - kCornerY[i] * cy * s) * 2);
-    const int newH = CeilTolerant((kCornerX[j] * cx * s + kCornerY[j] * cy * c) * 2);
-    if (!Bitmap::FitsInMemory(newW, newH))
-        throw PictureTooLarge();
-    const int dx = Div(newW - w, 2);
-    const int dy = Div(newH - h, 2);
+    return TTurn{c, s, CeilTolerant((kCornerX[i] * cx * c - kCornerY[i] * cy * s) * 2),
+                 CeilTolerant((kCornerX[j] * cx * s + kCornerY[j] * cy * c) * 2)};
+}
 
-    Bitmap converted;
-    if (picture.Format() != PixelFormat::pf32bit) {
-        converted = picture;
-        converted.SetFormat(PixelFormat::pf32bit);
+// Sets the pixels of `target` outside `covered` to `pixel`.
+void FillAround(Bitmap &target, const QRect &covered, std::uint32_t pixel)
+{
+    const auto fill = [&](int y, int from, int to) {
+        std::uint8_t *row = target.ScanLine(y);
+        for (int x = from; x < to; ++x)
+            std::memcpy(row + std::ptrdiff_t(x) * 4, &pixel, 4);
+    };
+    for (int y = 0; y < target.Height(); ++y) {
+        if (y < covered.top() || y > covered.bottom() || covered.isEmpty()) {
+            fill(y, 0, target.Width());
+        } else {
+            fill(y, 0, covered.left());
+            fill(y, covered.right() + 1, target.Width());
+        }
     }
+}
+
+}  // namespace
+
+bool RotateOnto(const Bitmap &picture, double angle, std::uint32_t background, Bitmap &target)
+{
+    const std::optional<TTurn> turn = TurnOf(picture, angle);
+    if (!turn)
+        return false;
+    const double c = turn->C;
+    const double s = turn->S;
+    const double cx = picture.Width() / 2.0;
+    const double cy = picture.Height() / 2.0;
+    // Column ox of the turned picture lies at column ox + left of the target; its pixels sample
+    // the picture around its centre, displaced by half the growth of the turned size.
+    const int dx = Div(turn->Width - picture.Width(), 2);
+    const int dy = Div(turn->Height - picture.Height(), 2);
+    const int left = Div(target.Width(), 2) - Div(turn->Width, 2);
+    const int top = Div(target.Height(), 2) - Div(turn->Height, 2);
+    const QRect covered =
+        QRect(left, top, turn->Width, turn->Height).intersected(QRect(0, 0, target.Width(), target.Height()));
+
+    const Bitmap converted =
+        picture.Format() == PixelFormat::pf32bit ? Bitmap() : Bitmap::Converted(picture, PixelFormat::pf32bit);
     const TSampler sampler(picture.Format() == PixelFormat::pf32bit ? picture : converted, background);
+    FillAround(target, covered, sampler.Background());
+    if (covered.isEmpty())
+        return true;
 
     // xs = (px - cx) c - (py - cy) s + cx and ys = (px - cx) s + (py - cy) c + cy, evaluated in
     // this order: the column products are the same in every row and the row products the same
     // in every column, so both are formed once.
-    std::vector<double> columnC(static_cast<std::size_t>(newW));
-    std::vector<double> columnS(static_cast<std::size_t>(newW));
-    for (int ox = 0; ox < newW; ++ox) {
-        const double u = double(ox - dx) - cx;
-        columnC[std::size_t(ox)] = u * c;
-        columnS[std::size_t(ox)] = u * s;
+    std::vector<double> columnC(static_cast<std::size_t>(covered.width()));
+    std::vector<double> columnS(static_cast<std::size_t>(covered.width()));
+    for (int i = 0; i < covered.width(); ++i) {
+        const double u = double(covered.x() + i - left - dx) - cx;
+        columnC[std::size_t(i)] = u * c;
+        columnS[std::size_t(i)] = u * s;
     }
-    Bitmap result(newW, newH, PixelFormat::pf32bit);
     auto rotateRow = RotateRow;
 #if defined(LMK_WIDE_VECTORS)
     if (pixelwords::gWideVectors)
         rotateRow = rotatefast::gManyRegisters ? avx512::RotateRowWide : avx2::RotateRowWide;
 #endif
-    for (int oy = 0; oy < newH; ++oy) {
-        const double v = double(oy - dy) - cy;
-        rotateRow(sampler, columnC.data(), columnS.data(), v * s, v * c, cx, cy, newW, result.ScanLine(oy));
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        const double v = double(y - top - dy) - cy;
+        rotateRow(sampler, columnC.data(), columnS.data(), v * s, v * c, cx, cy, covered.width(),
+                  target.ScanLine(y) + std::ptrdiff_t(covered.x()) * 4);
     }
+    return true;
+}
+
+std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uint32_t background)
+{
+    const std::optional<TTurn> turn = TurnOf(picture, angle);
+    if (!turn)
+        return std::nullopt;
+    if (!Bitmap::FitsInMemory(turn->Width, turn->Height))
+        throw PictureTooLarge();
+    Bitmap result(turn->Width, turn->Height, PixelFormat::pf32bit);
+    RotateOnto(picture, angle, background, result);
     return result;
 }
 

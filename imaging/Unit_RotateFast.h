@@ -19,6 +19,12 @@ namespace lmk {
 // not a finite number. Raises PictureTooLarge when the result would not fit in memory.
 std::optional<Bitmap> RotateBitmap(const Bitmap &picture, double angle, std::uint32_t background);
 
+// The same turned picture laid onto the 32-bit `target`, both centres together (each centre at
+// half the size, rounded down): only the pixels that fall on the target are computed, the rest
+// of the target gets `background`. False, and the target unchanged, where RotateBitmap gives no
+// result.
+bool RotateOnto(const Bitmap &picture, double angle, std::uint32_t background, Bitmap &target);
+
 namespace rotatefast {
 // With AVX2 the rotation turns four pixels side by side; where the processor also has AVX-512VL
 // (found while the program runs) it uses that form of the row, which keeps all its values in the
