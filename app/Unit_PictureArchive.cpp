@@ -3,11 +3,11 @@
 
 #include "app/Unit_PhotoDocument.h"
 #include "archive/TThumbsList.h"
+#include "archive/Thumbnail.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "imaging/AtomicFileWrite.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/PictureFiles.h"
-#include "imaging/Unit_Graph.h"
 #include "shell/BusyCursor.h"
 #include "shell/LMK_Utils.h"
 #include "shell/Unit_Var.h"
@@ -81,22 +81,6 @@ QString ChooseArchiveFile(QWidget *owner, const QString &caption, QFileDialog::A
 int PanelWidthFrom(int archivSize) { return archivSize == kArchivWide ? kArchivWide : kArchivNarrow; }
 
 }  // namespace
-
-Bitmap MakeThumbnail(const Bitmap &picture)
-{
-    if (picture.Empty())
-        throw PictureFileError("Das Bild konnte nicht geladen werden!");
-    // The proportions of ResizeHighQuality, except that a very thin picture keeps one pixel
-    // across: a thumbnail without pixels could not be read back from the archive.
-    const int w = picture.Width(), h = picture.Height();
-    int width = kThumbnailBox, height = kThumbnailBox;
-    if (h >= w)
-        width = std::max(1, Trunc(kThumbnailBox * FDiv(w, h)));
-    else
-        height = std::max(1, Trunc(kThumbnailBox * FDiv(h, w)));
-    // Read in place: a copy of a big photo only to shrink it would cost as much as the shrinking.
-    return ResizedPart(picture, width, height, QRect(0, 0, width, height), InterpolationMode::HighQualityBicubic);
-}
 
 TPictureArchive::TPictureArchive(TPhotoDocument &document, QWidget *panelThumbs, QWidget *dialogOwner)
     : QObject(panelThumbs), FDocument(document), FPanelThumbs(panelThumbs), FDialogOwner(dialogOwner),

@@ -18,11 +18,6 @@ class TPhotoDocument;
 class TThumbItem;
 class TThumbsList;
 
-inline constexpr int kThumbnailBox = 105;  // thumbnails fit into 105 x 105 pixels
-
-// The thumbnail of a picture: scaled into 105 x 105 keeping its proportions, 32 bits per pixel.
-Bitmap MakeThumbnail(const Bitmap &picture);
-
 class TPictureArchive : public QObject {
     Q_OBJECT
 public:

@@ -10,8 +10,8 @@
 //   lumikon_save_roads ROOT              prints "bereit", then makes the contents and writes B
 //                                        to ROOT/archiv/thumbs.dat and ROOT/foto/Bild.jpg
 #include "app/Unit_PhotoDocument.h"
-#include "app/Unit_PictureArchive.h"
 #include "archive/TThumbsList.h"
+#include "archive/Thumbnail.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "shell/Unit_Var.h"
 #include "tests/support/Pixels.h"

@@ -3,6 +3,7 @@
 #include "app/Unit_PhotoDocument.h"
 #include "app/Unit_PictureArchive.h"
 #include "archive/TThumbsList.h"
+#include "archive/Thumbnail.h"
 #include "archive/Unit_ArchiveFile.h"
 #include "imaging/PictureFiles.h"
 #include "shell/Unit_Var.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QUrl>
@@ -79,12 +79,7 @@ void ChooseInNextFileDialog(const QString &fileName)
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(QDir(files->directory()).absolutePath(), QDir(ArchivDir).absolutePath());
         EXPECT_EQ(files->nameFilters(), QStringList{"Bilderarchiv (*.lka)"});
-        // Typed into the name field, as a user does: selectFile() may still be resolved against
-        // a folder listing the dialog is loading.
-        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(fileName);
-        static_cast<QDialog *>(files)->accept();  // as the dialog's own button does
+        lmktest::TypeFileNameAndAccept(files, fileName);
     });
 }
 

@@ -45,12 +45,7 @@ void AnswerSaveDialog(const QString &fileName, QString *title = nullptr)
         ASSERT_NE(save, nullptr);
         if (title)
             *title = save->windowTitle() + '|' + save->selectedFiles().value(0) + '|' + save->nameFilters().join(';');
-        // Typed into the name field, as a user does: selectFile() may still be resolved against a
-        // folder listing the dialog is loading.
-        auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(fileName);
-        QMetaObject::invokeMethod(save, "accept");
+        lmktest::TypeFileNameAndAccept(save, fileName);
     });
 }
 

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -41,6 +43,16 @@ void PressOk(QWidget *dialog)
     ASSERT_NE(ok, nullptr) << dialog->windowTitle().toStdString();
     QTRY_VERIFY(ok->isEnabled());
     ok->click();
+}
+
+void TypeFileNameAndAccept(QWidget *fileDialog, const QString &fileName)
+{
+    auto *files = qobject_cast<QFileDialog *>(fileDialog);
+    ASSERT_NE(files, nullptr) << fileDialog->windowTitle().toStdString();
+    auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(fileName);
+    static_cast<QDialog *>(files)->accept();  // as the dialog's own button does
 }
 
 struct TMessageBoxAnswerer::TState {

@@ -20,6 +20,10 @@ void WhenModalShown(std::function<void(QWidget *dialog)> action);
 // dialog with its button "Button_OK" once that is enabled.
 void PressOk(QWidget *dialog);
 
+// Types `fileName` into the file dialog's name field and accepts it, as a user does:
+// selectFile() may still be resolved against a folder listing the dialog is loading.
+void TypeFileNameAndAccept(QWidget *fileDialog, const QString &fileName);
+
 // Answers every modal message box that appears while the object lives by pressing the button
 // with `buttonText`, recording each box's title and text.
 class TMessageBoxAnswerer {
