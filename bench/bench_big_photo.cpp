@@ -2,14 +2,15 @@
 // The picture work of every command on a 100-megapixel photo (12000 x 8400), one line per
 // command: opening the JPEG (with the archive's thumbnail), each one-click operation on a 32-bit working copy, each tool dialog
 // made on the photo, answered as the big-photo road of tests/app/test_big_photo.cpp answers it
-// and its result taken, and saving as JPEG; each line ends with the new picture shown once in a
+// and its result taken, and saving as JPEG (with the archive's thumbnail); each line ends with the new picture shown once in a
 // view as the main window shows it (reduced to the view's size). That test holds each command of the main window to
 // 1.5 x these figures (processor time), so the window's own part of a command (undo step, views,
 // handing the result over) must stay small beside the picture work.
 //
 // Refreshing the figures the test reads, on a release build of the machine that runs the test:
-//   build/bench/bench_big_photo --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+//   build/bench/bench_big_photo --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //       --benchmark_out=bench/big_photo_figures.json --benchmark_out_format=json   (one command)
+#include "archive/Thumbnail.h"
 #include "controls/TGuideLineImage.h"
 #include "controls/TLMKSmoothImage.h"
 #include "editing/Unit_DLG_Correction.h"
@@ -75,8 +76,6 @@ const TBigPhoto &ThePhoto()
     return photo;
 }
 
-// Opening: the JPEG decoded and the archive's thumbnail made from the picture (105 pixels
-// across, bicubic).
 // The new picture shown as a view of the main window shows it: reduced to the view's size in
 // its first paint. Every command ends so; opening shows the photo in both views.
 void Show(std::shared_ptr<const Bitmap> picture)
@@ -96,15 +95,12 @@ void Show(std::shared_ptr<const Bitmap> picture)
 
 void Show(Bitmap picture) { Show(std::make_shared<const Bitmap>(std::move(picture))); }
 
+// Opening: the JPEG decoded and the archive's thumbnail made from the picture.
 void Open(benchmark::State &state)
 {
-    constexpr int kThumbnailWidth = 105;
-    constexpr int kThumbnailHeight = kThumbnailWidth * kHeight / kWidth;
     for (auto _ : state) {
         Bitmap picture = DecodeJpegFile(ThePhoto().JpegFile);
-        Bitmap thumbnail = ResizedPart(picture, kThumbnailWidth, kThumbnailHeight,
-                                       QRect(0, 0, kThumbnailWidth, kThumbnailHeight),
-                                       InterpolationMode::HighQualityBicubic);
+        Bitmap thumbnail = MakeThumbnail(picture);
         benchmark::DoNotOptimize(thumbnail.ScanLine(0));
         const auto opened = std::make_shared<const Bitmap>(std::move(picture));
         Show(opened);
@@ -112,11 +108,14 @@ void Open(benchmark::State &state)
     }
 }
 
+// Saving: the JPEG written and the saved picture's thumbnail made for the archive.
 void Save(benchmark::State &state)
 {
     const QString file = ThePhoto().Folder.filePath(QStringLiteral("gespeichert.jpg"));
     for (auto _ : state) {
         EncodeJpegFile(ThePhoto().Picture32, file, JpegQuality, kDpi);
+        Bitmap thumbnail = MakeThumbnail(ThePhoto().Picture32);
+        benchmark::DoNotOptimize(thumbnail.ScanLine(0));
         Show(Bitmap(ThePhoto().Picture32));  // the saved picture becomes the original
     }
 }
@@ -271,6 +270,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The road's answers: a text on a band (as the test sets it).
     TextHintergrund = true;
+    (void)ThePhoto();  // made before the clock runs, not inside the first line's first run
     Register();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

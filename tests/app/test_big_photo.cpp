@@ -7,8 +7,8 @@
 //  - Whenever a command blocks the window for longer than a user notices, the busy pointer
 //    shows.
 //  - The peak memory of the whole road stays within six times the picture's 32-bit size.
-// Takes a few minutes in a release build: it runs under the CTest label "big" only (see the
-// README), not in the everyday test run.
+// Takes 10 to 20 seconds in a release build; test.sh runs it alone, after the other tests
+// (CTest label "big", see the README).
 #include "app/Unit_Lumikon.h"
 #include "imaging/PictureFiles.h"
 #include "shell/BusyCursor.h"
@@ -17,7 +17,6 @@
 #include "tests/support/ModalDialogs.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +30,7 @@
 #include <ctime>
 #include <map>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace lmk;
@@ -42,7 +42,7 @@ constexpr int kHeight = 8400;
 constexpr double kPictureBytes32 = double(kWidth) * kHeight * 4;
 constexpr double kPeakFactor = 6.0;
 constexpr double kTimeFactor = 1.5;
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 5;
 // A user takes a window that does not answer for longer than this without a busy pointer for
 // a hung program (processor time of the user-interface thread).
 constexpr std::chrono::milliseconds kLongestUnmarkedBlock{250};
@@ -52,6 +52,14 @@ double ThreadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The part of the thread's processor time spent in the kernel (mostly giving fresh pages).
+double ThreadSystemMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
 }
 
 // The process's peak resident memory so far (VmHWM), in bytes.
@@ -251,6 +259,7 @@ protected:
 struct TMeasure {
     QString Name;
     double CpuMs = 0;
+    double SystemMs = 0;
     double WallMs = 0;
     std::chrono::milliseconds Unmarked{};
     double PeakBytes = 0;
@@ -278,10 +287,11 @@ TEST_F(BigPhoto, EveryCommandRunsOnA100MegapixelPhotoWithinItsTimeAndTheMemoryBo
         ResetPeak();
         watch.Restart();
         const double cpu = ThreadCpuMs();
+        const double system = ThreadSystemMs();
         const auto start = std::chrono::steady_clock::now();
         command();
         const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
-        measures.push_back({name, ThreadCpuMs() - cpu, wall.count(), watch.Longest(), PeakResidentBytes()});
+        measures.push_back({name, ThreadCpuMs() - cpu, ThreadSystemMs() - system, wall.count(), watch.Longest(), PeakResidentBytes()});
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << name;
     };
 
@@ -339,11 +349,8 @@ TEST_F(BigPhoto, EveryCommandRunsOnA100MegapixelPhotoWithinItsTimeAndTheMemoryBo
         [&] {
             saved = Home.Path(QStringLiteral("gespeichert%1.jpg").arg(++saves));
             lmktest::WhenModalShown([&](QWidget *dialog) {
-                auto *files = qobject_cast<QFileDialog *>(dialog);
-                ASSERT_NE(files, nullptr);
-                files->selectFile(saved);
                 lmktest::WhenModalShown(lmktest::PressOk);  // the JPEG quality
-                static_cast<QDialog *>(files)->accept();
+                lmktest::TypeFileNameAndAccept(dialog, saved);
             });
             window.RunCommand(TCommand::Save);
         },
@@ -355,13 +362,13 @@ TEST_F(BigPhoto, EveryCommandRunsOnA100MegapixelPhotoWithinItsTimeAndTheMemoryBo
     EXPECT_TRUE(identified.contains(QStringLiteral(" JPEG %1x%2 ").arg(last.Width()).arg(last.Height())))
         << identified << "; messages shown: " << Answerer.Texts.join(QStringLiteral(" | "));
 
-    std::printf("%-16s %10s %10s %10s %6s %11s %8s\n", "command", "cpu_ms", "bench_ms", "wall_ms", "ratio", "unmarked",
-                "peak_x");
+    std::printf("%-16s %10s %10s %10s %10s %6s %11s %8s\n", "command", "cpu_ms", "system_ms", "bench_ms", "wall_ms",
+                "ratio", "unmarked", "peak_x");
     for (const TMeasure &measure : measures) {
         const auto figure = figures.find(measure.Name);
         const double bench = figure == figures.end() ? 0 : figure->second;
-        std::printf("%-16s %10.1f %10.1f %10.1f %6.2f %8lld ms %8.2f\n", qPrintable(measure.Name), measure.CpuMs,
-                    bench, measure.WallMs, bench > 0 ? measure.CpuMs / bench : 0.0,
+        std::printf("%-16s %10.1f %10.1f %10.1f %10.1f %6.2f %8lld ms %8.2f\n", qPrintable(measure.Name), measure.CpuMs,
+                    measure.SystemMs, bench, measure.WallMs, bench > 0 ? measure.CpuMs / bench : 0.0,
                     (long long)measure.Unmarked.count(), measure.PeakBytes / kPictureBytes32);
         EXPECT_NE(figure, figures.end()) << "no benchmark line " << measure.Name << " in " << figuresFile;
         if (figure != figures.end()) {
