@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <vector>
 
@@ -51,11 +52,22 @@ struct TStore {
         capacity = best->Capacity;
         KeptBytes -= capacity;
         Kept.erase(best);
+        ASAN_UNPOISON_MEMORY_REGION(block, capacity);
         return block;
+    }
+
+    // A kept buffer is marked unusable for AddressSanitizer, which then still finds a use of a
+    // freed picture's pixels.
+    void Keep(std::uint8_t *block, std::size_t capacity)
+    {
+        ASAN_POISON_MEMORY_REGION(block, capacity);
+        Kept.push_back({block, capacity, Clock::now()});
+        KeptBytes += capacity;
     }
 
     void ReleaseOldest()
     {
+        ASAN_UNPOISON_MEMORY_REGION(Kept.front().Block, Kept.front().Capacity);
         std::free(Kept.front().Block);
         KeptBytes -= Kept.front().Capacity;
         Kept.erase(Kept.begin());
@@ -138,8 +150,7 @@ void Give(std::uint8_t *block, std::size_t capacity) noexcept
     TStore &store = Store();
     const std::lock_guard lock(store.Lock);
     store.LiveBytes -= capacity;
-    store.Kept.push_back({block, capacity, Clock::now()});
-    store.KeptBytes += capacity;
+    store.Keep(block, capacity);
     if (store.Kept.size() > kMostKept)
         store.ReleaseOldest();
 }

@@ -112,3 +112,27 @@ TEST(Bitmap, AMovedFromPictureTakesANewBufferForItsNextSize)
     photo.ScanLine(1499)[2000 * 4 - 1] = 7;
     EXPECT_EQ(photo.ScanLine(1499)[2000 * 4 - 1], 7);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LMK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LMK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A kept buffer is marked unusable for AddressSanitizer: reading a freed picture's pixels is
+// still reported, although the memory is not given back.
+TEST(PixelBlocksDeathTest, AFreedPicturesPixelsStayUnreadableUnderTheSanitizer)
+{
+#if defined(LMK_ADDRESS_SANITIZER)
+    const std::uint8_t *pixels = nullptr;
+    {
+        Bitmap photo(2000, 1500, PixelFormat::pf32bit);
+        pixels = photo.ScanLine(0);
+    }
+    EXPECT_DEATH((void)*static_cast<const volatile std::uint8_t *>(pixels + 100), "use-after-poison");
+#else
+    GTEST_SKIP() << "only a build with AddressSanitizer sees the mark";
+#endif
+}
