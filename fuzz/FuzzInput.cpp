@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzz/FuzzInput.h"
 
+#include "imaging/PixelBlocks.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +20,14 @@ char gProgram[] = "lumikon-fuzz";
 char *gArgv[] = {gProgram, nullptr};
 
 std::unique_ptr<QTemporaryDir> gFolder;
+
+// libFuzzer takes an input after which more memory is held than before for a possible leak and
+// searches the whole heap; picture buffers kept for reuse would set that off after every input
+// that makes a big picture (about 2 s each). A fuzz run frees them at once.
+[[maybe_unused]] const bool gFreedAtOnce = [] {
+    lmk::pixelblocks::KeepAtMost(0);
+    return true;
+}();
 
 }  // namespace
 

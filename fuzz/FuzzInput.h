@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: the input as bytes, the input as a file for readers that take a
-// file name, and the Qt application object that image plugins and widgets need.
+// file name, and the Qt application object that image plugins and widgets need. Linked into
+// every target, it also has picture buffers freed at once instead of kept for reuse.
 #pragma once
 
 #include <QByteArray>

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 // Enough for an edit's two big buffers (its working copy and the undo step it replaces) and the
 // reduced copies the views make of a photo, which come back and are taken again in one burst.
-constexpr std::size_t kMostKept = 8;
+constexpr std::size_t kKeptByDefault = 8;
 
 struct TKept {
     std::uint8_t *Block = nullptr;
@@ -33,8 +33,9 @@ struct TStore {
     std::size_t KeptBytes = 0;
     std::size_t LiveBytes = 0;
     std::size_t MostLiveBytes = 0;
+    std::size_t MostKept = kKeptByDefault;
 
-    TStore() { Kept.reserve(kMostKept + 1); }
+    TStore() { Kept.reserve(MostKept); }
 
     // Takes the kept buffer that fits `bytes` most closely, or none. A buffer serves a picture
     // up to a third smaller than itself (a 32-bit picture's buffer the same picture in 24 bits),
@@ -150,8 +151,22 @@ void Give(std::uint8_t *block, std::size_t capacity) noexcept
     TStore &store = Store();
     const std::lock_guard lock(store.Lock);
     store.LiveBytes -= capacity;
+    if (store.MostKept == 0) {
+        std::free(block);
+        return;
+    }
+    if (store.Kept.size() == store.MostKept)
+        store.ReleaseOldest();
     store.Keep(block, capacity);
-    if (store.Kept.size() > kMostKept)
+}
+
+void KeepAtMost(std::size_t buffers)
+{
+    TStore &store = Store();
+    const std::lock_guard lock(store.Lock);
+    store.MostKept = buffers;
+    store.Kept.reserve(buffers);
+    while (store.Kept.size() > buffers)
         store.ReleaseOldest();
 }
 

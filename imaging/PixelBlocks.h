@@ -10,7 +10,7 @@
 // Kept buffers never raise the process's memory above what it held at its busiest without
 // them: before a fresh buffer is taken, kept ones are given back until the live and the kept
 // buffers together stay within the largest amount of live buffers so far. At most a few are
-// kept, and `ReleaseUnused` gives back those that have lain unused for a while.
+// kept (`KeepAtMost`), and `ReleaseUnused` gives back those that have lain unused for a while.
 #pragma once
 
 #include <chrono>
@@ -28,6 +28,9 @@ std::uint8_t *Take(std::size_t bytes, std::size_t &capacity);
 
 // Returns a buffer from `Take` with its capacity.
 void Give(std::uint8_t *block, std::size_t capacity) noexcept;
+
+// How many freed buffers are kept (8 unless set); with 0 every buffer is freed at once.
+void KeepAtMost(std::size_t buffers);
 
 // Gives back the kept buffers that have lain unused for at least `idle`.
 void ReleaseUnused(std::chrono::steady_clock::duration idle) noexcept;

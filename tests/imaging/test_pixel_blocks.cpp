@@ -102,6 +102,21 @@ TEST_F(PixelBlocks, UnusedBuffersGoBackAfterTheirTime)
     EXPECT_EQ(pixelblocks::KeptBytes(), 0u);
 }
 
+// With a limit of no buffers (as the fuzz runs set it) a freed buffer goes back at once, and
+// lowering the limit gives back what is kept beyond it.
+TEST_F(PixelBlocks, ALimitOfNoBuffersFreesAtOnce)
+{
+    Give(Take(16 * kMiB));
+    ASSERT_EQ(pixelblocks::KeptBytes(), 16 * kMiB);
+    pixelblocks::KeepAtMost(0);
+    EXPECT_EQ(pixelblocks::KeptBytes(), 0u);
+    Give(Take(16 * kMiB));
+    EXPECT_EQ(pixelblocks::KeptBytes(), 0u);
+    pixelblocks::KeepAtMost(8);
+    Give(Take(16 * kMiB));
+    EXPECT_EQ(pixelblocks::KeptBytes(), 16 * kMiB);
+}
+
 // A picture emptied by a move gets a buffer of its own when it is given a size again.
 TEST(Bitmap, AMovedFromPictureTakesANewBufferForItsNextSize)
 {
