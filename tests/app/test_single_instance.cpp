@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace lmk;
@@ -18,12 +20,26 @@ namespace {
 
 QString LockPath(const TempFolder &runtime) { return runtime.Path(TSingleInstanceGuard::kLockName); }
 
-// True while some process holds the lock (util-linux flock fails at once then).
+// True while some process holds the lock, read from the kernel's list of locks: probing with a
+// lock of our own would make a copy that starts in that moment believe another copy runs.
 bool LockHeld(const TempFolder &runtime)
 {
-    int code = 0;
-    lmktest::RunTool("flock", {"-n", LockPath(runtime), "true"}, &code);
-    return code != 0;
+    struct stat file {};
+    if (::stat(QFile::encodeName(LockPath(runtime)).constData(), &file) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF": the file as device major:minor:inode
+    const QByteArray id = QString::asprintf("%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                                            static_cast<unsigned long long>(file.st_ino))
+                              .toLatin1();
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "FLOCK" && fields[5] == id)
+            return true;
+    }
+    return false;
 }
 
 bool WaitFor(const std::function<bool()> &condition, int ms = 20000) { return QTest::qWaitFor(condition, ms); }
@@ -64,9 +80,11 @@ TEST(SingleInstance, ASecondStartShowsItsMessageAndEndsWhileTheFirstRuns)
 
     TempFolder home, runtime;
     QFile::setPermissions(runtime.Root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Xvfb picks a free display itself and names it on its standard output.
+    // Xvfb picks a free display itself and names it on its standard output. It does not reset
+    // when its last client goes: a reset closes and opens its sockets again, which a client
+    // connecting in that moment would miss.
     QProcess server;
-    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
     ASSERT_TRUE(WaitFor([&] { return server.canReadLine(); }, 10000)) << "Xvfb named no display";
     const QString display = ':' + QString::fromLatin1(server.readLine()).trimmed();
 
@@ -93,7 +111,8 @@ TEST(SingleInstance, ASecondStartShowsItsMessageAndEndsWhileTheFirstRuns)
     QProcess first, second;
     ASSERT_TRUE(start(first));
     // A loaded machine may take a while to start a program on a new X server.
-    ASSERT_TRUE(WaitFor([&] { return LockHeld(runtime) || first.state() != QProcess::Running; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return LockHeld(runtime) || first.state() != QProcess::Running; }, 60000))
+        << "the first copy neither took the lock nor ended: " << first.readAllStandardError().toStdString();
     ASSERT_TRUE(LockHeld(runtime)) << "the first copy never took the lock: "
                                    << first.readAllStandardError().toStdString();
     ASSERT_TRUE(start(second));
