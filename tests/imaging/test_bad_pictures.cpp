@@ -6,6 +6,7 @@
 #include "tests/support/DamagedJpeg.h"
 #include "tests/support/HeifBoxes.h"
 #include "tests/support/IccProfiles.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
@@ -25,6 +26,8 @@ using namespace lmk;
 using lmktest::JpegClaiming;
 using lmktest::JpegCutAfter;
 using lmktest::kJpegEnd;
+using lmktest::LittleEndian;
+using lmktest::PutLittleEndian;
 using lmktest::TempFolder;
 
 namespace {
@@ -81,20 +84,6 @@ void PutBigEndian32(QByteArray &bytes, qsizetype at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = char(v >> (24 - 8 * i));
-}
-
-void PutLittleEndian(QByteArray &bytes, qsizetype at, std::uint32_t v, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes[at + i] = char(v >> (8 * i));
-}
-
-std::uint32_t LittleEndian(const QByteArray &bytes, qsizetype at, int count)
-{
-    std::uint32_t v = 0;
-    for (int i = count - 1; i >= 0; --i)
-        v = v << 8 | std::uint8_t(bytes[at + i]);
-    return v;
 }
 
 // The sixteen code counts of the first Huffman table all 255: far more codes than exist.

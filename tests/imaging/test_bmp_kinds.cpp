@@ -4,6 +4,7 @@
 // the same files where ImageMagick writes or reads them, and against small files made here.
 #include "imaging/PictureFiles.h"
 #include "tests/support/MagickPixels.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,18 +19,13 @@ using lmktest::At;
 using lmktest::Bgr;
 using lmktest::LargestDifference;
 using lmktest::MagickPixels;
+using lmktest::PutLittleEndian;
 using lmktest::RunTool;
 using lmktest::TempFolder;
 
 namespace {
 
 constexpr std::uint32_t kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
-
-void Put(QByteArray &bytes, int at, std::uint32_t v, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes[at + i] = char(v >> (8 * i));
-}
 
 // A BMP file with a header of `headerBytes` (40, 108 or 124), the given masks after or inside
 // it, the colour table and the pixel data as given.
@@ -42,18 +38,18 @@ QByteArray BmpFile(int headerBytes, int width, int height, int bits, std::uint32
     QByteArray bytes(offset, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
-    Put(bytes, 2, std::uint32_t(offset + pixels.size()), 4);
-    Put(bytes, 10, std::uint32_t(offset), 4);
-    Put(bytes, 14, std::uint32_t(headerBytes), 4);
-    Put(bytes, 18, std::uint32_t(width), 4);
-    Put(bytes, 22, std::uint32_t(height), 4);
-    Put(bytes, 26, 1, 2);
-    Put(bytes, 28, std::uint32_t(bits), 2);
-    Put(bytes, 30, compression, 4);
-    Put(bytes, 34, std::uint32_t(pixels.size()), 4);
-    Put(bytes, 46, std::uint32_t(colours.size()), 4);
+    PutLittleEndian(bytes, 2, std::uint32_t(offset + pixels.size()), 4);
+    PutLittleEndian(bytes, 10, std::uint32_t(offset), 4);
+    PutLittleEndian(bytes, 14, std::uint32_t(headerBytes), 4);
+    PutLittleEndian(bytes, 18, std::uint32_t(width), 4);
+    PutLittleEndian(bytes, 22, std::uint32_t(height), 4);
+    PutLittleEndian(bytes, 26, 1, 2);
+    PutLittleEndian(bytes, 28, std::uint32_t(bits), 2);
+    PutLittleEndian(bytes, 30, compression, 4);
+    PutLittleEndian(bytes, 34, std::uint32_t(pixels.size()), 4);
+    PutLittleEndian(bytes, 46, std::uint32_t(colours.size()), 4);
     for (std::size_t i = 0; i < masks.size(); ++i)  // inside the long headers at the same place
-        Put(bytes, kFileHeader + kInfoHeader + 4 * int(i), masks[i], 4);
+        PutLittleEndian(bytes, kFileHeader + kInfoHeader + 4 * int(i), masks[i], 4);
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const int at = offset - int(colours.size()) * 4 + 4 * int(i);
         bytes[at] = char(colours[i].b);
@@ -255,8 +251,8 @@ TEST(BmpKinds, MasksOfAnyWidthAndAlpha)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         QByteArray pixels(8, '\0');  // the second pixel is fully opaque: the alpha is meant
-        Put(pixels, 0, c.Pixel, 4);
-        Put(pixels, 4, 0xFFFFFFFFu, 4);
+        PutLittleEndian(pixels, 0, c.Pixel, 4);
+        PutLittleEndian(pixels, 4, 0xFFFFFFFFu, 4);
         const Bitmap picture = DecodeBmp(BmpFile(c.HeaderBytes, 2, 1, 32, c.Compression, c.Masks, {}, pixels));
         EXPECT_EQ(picture.Format(), PixelFormat::pf24bit);
         EXPECT_EQ(At(picture, 0, 0), c.Expected);
@@ -264,8 +260,8 @@ TEST(BmpKinds, MasksOfAnyWidthAndAlpha)
     // Every alpha value 0 under an alpha mask: written by programs that leave the channel
     // unused; the picture is opaque, not invisible.
     QByteArray unused(8, '\0');
-    Put(unused, 0, 0x00393939u, 4);
-    Put(unused, 4, 0x00102030u, 4);
+    PutLittleEndian(unused, 0, 0x00393939u, 4);
+    PutLittleEndian(unused, 4, 0x00102030u, 4);
     const Bitmap opaque =
         DecodeBmp(BmpFile(124, 2, 1, 32, kBitfields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, unused));
     EXPECT_EQ(At(opaque, 0, 0), (Bgr{57, 57, 57}));

@@ -6,14 +6,17 @@
 #include "imaging/PictureFiles.h"
 #include "tests/support/IccProfiles.h"
 #include "tests/support/MagickPixels.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TestFiles.h"
 
 #include <QByteArray>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,7 +28,9 @@ using namespace lmk;
 using lmktest::At;
 using lmktest::Bgr;
 using lmktest::LargestDifference;
+using lmktest::LittleEndian;
 using lmktest::MagickPixels;
+using lmktest::PutLittleEndian;
 using lmktest::RunTool;
 using lmktest::TempFolder;
 
@@ -102,35 +107,32 @@ QByteArray SampleBytes(std::initializer_list<T> values)
     return bytes;
 }
 
-std::uint32_t Little(const QByteArray &bytes, qsizetype at, int count)
+// Calls `change` with the place and value size (2 for 16-bit numbers, else 4) of each entry of
+// the first directory (of a little-endian file) whose tag is one of `tags`.
+void ChangeEntries(QByteArray &tiff, std::initializer_list<std::uint32_t> tags,
+                   const std::function<void(qsizetype entry, int size)> &change)
 {
-    std::uint32_t v = 0;
-    for (int i = count - 1; i >= 0; --i)
-        v = v << 8 | std::uint8_t(bytes[at + i]);
-    return v;
+    constexpr std::uint32_t kShort = 3;
+    const std::uint32_t directory = LittleEndian(tiff, 4, 4);
+    for (std::uint32_t i = 0; i < LittleEndian(tiff, directory, 2); ++i) {
+        const qsizetype entry = directory + 2 + 12 * i;
+        if (std::find(tags.begin(), tags.end(), LittleEndian(tiff, entry, 2)) != tags.end())
+            change(entry, LittleEndian(tiff, entry + 2, 2) == kShort ? 2 : 4);
+    }
 }
 
-// The last value of the StripByteCounts or TileByteCounts entry of the first directory (of a
-// little-endian file) halved: the last strip's or tile's data ends early. (Cutting off only
-// the last byte or two may leave every pixel: compressed data ends with an end code or a
-// checksum the decoders do not need.)
+// The last value of the StripByteCounts or TileByteCounts entry of the first directory halved:
+// the last strip's or tile's data ends early. (Cutting off only the last byte or two may leave
+// every pixel: compressed data ends with an end code or a checksum the decoders do not need.)
 QByteArray LastPieceHalved(QByteArray tiff)
 {
-    constexpr std::uint32_t kStripByteCounts = 279, kTileByteCounts = 325, kShort = 3;
-    const std::uint32_t directory = Little(tiff, 4, 4);
-    for (std::uint32_t i = 0; i < Little(tiff, directory, 2); ++i) {
-        const qsizetype entry = directory + 2 + 12 * i;
-        const std::uint32_t tag = Little(tiff, entry, 2);
-        if (tag != kStripByteCounts && tag != kTileByteCounts)
-            continue;
-        const int size = Little(tiff, entry + 2, 2) == kShort ? 2 : 4;
-        const std::uint32_t count = Little(tiff, entry + 4, 4);
-        const qsizetype values = std::uint32_t(size) * count <= 4 ? entry + 8 : Little(tiff, entry + 8, 4);
+    constexpr std::uint32_t kStripByteCounts = 279, kTileByteCounts = 325;
+    ChangeEntries(tiff, {kStripByteCounts, kTileByteCounts}, [&](qsizetype entry, int size) {
+        const std::uint32_t count = LittleEndian(tiff, entry + 4, 4);
+        const qsizetype values = std::uint32_t(size) * count <= 4 ? entry + 8 : LittleEndian(tiff, entry + 8, 4);
         const qsizetype last = values + size * (count - 1);
-        const std::uint32_t shorter = Little(tiff, last, size) / 2;
-        for (int k = 0; k < size; ++k)
-            tiff[last + k] = char(shorter >> (8 * k));
-    }
+        PutLittleEndian(tiff, last, LittleEndian(tiff, last, size) / 2, size);
+    });
     return tiff;
 }
 
@@ -138,17 +140,9 @@ QByteArray LastPieceHalved(QByteArray tiff)
 // or 32-bit numbers in place).
 QByteArray TilesOfSide(QByteArray tiff, std::uint32_t side)
 {
-    constexpr std::uint32_t kTileWidth = 322, kTileLength = 323, kShort = 3;
-    const std::uint32_t directory = Little(tiff, 4, 4);
-    for (std::uint32_t i = 0; i < Little(tiff, directory, 2); ++i) {
-        const qsizetype entry = directory + 2 + 12 * i;
-        const std::uint32_t tag = Little(tiff, entry, 2);
-        if (tag != kTileWidth && tag != kTileLength)
-            continue;
-        const int size = Little(tiff, entry + 2, 2) == kShort ? 2 : 4;
-        for (int k = 0; k < size; ++k)
-            tiff[entry + 8 + k] = char(side >> (8 * k));
-    }
+    constexpr std::uint32_t kTileWidth = 322, kTileLength = 323;
+    ChangeEntries(tiff, {kTileWidth, kTileLength},
+                  [&](qsizetype entry, int size) { PutLittleEndian(tiff, entry + 8, side, size); });
     return tiff;
 }
 
