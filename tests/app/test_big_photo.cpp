@@ -215,18 +215,6 @@ void RepairASpot(QWidget *dialog)
     lmktest::PressOk(dialog);
 }
 
-void StraightenAlongALine(QWidget *dialog)
-{
-    QWidget *image = dialog->findChild<QWidget *>(QStringLiteral("Image_Correction"));
-    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, {20, 100});
-    QTest::mouseMove(image, {400, 121});
-    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, {400, 121});
-    auto *correct = dialog->findChild<QPushButton *>(QStringLiteral("Button_Correction"));
-    QTRY_VERIFY(correct->isEnabled());
-    correct->click();
-    lmktest::PressOk(dialog);
-}
-
 const TRoadStep kRoad[] = {
     {"Improve", TCommand::Improve, nullptr},
     {"AutoAdjust", TCommand::AutoAdjust, nullptr},
@@ -242,7 +230,7 @@ const TRoadStep kRoad[] = {
     {"Resolution", TCommand::Resolution, lmktest::PressOk},
     {"Editing", TCommand::Editing, lmktest::PressOk},
     {"Sharpen", TCommand::Sharpen, lmktest::PressOk},
-    {"Correction", TCommand::Correction, StraightenAlongALine},
+    {"Correction", TCommand::Correction, lmktest::StraightenAlongALine},
     {"Cutting", TCommand::Cutting, lmktest::PressOk},
     {"Repair", TCommand::Repair, RepairASpot},
     {"RedEye", TCommand::RedEye, RemoveRedEyes},

@@ -705,15 +705,7 @@ TEST_F(MainCommands, TheAlignmentEntryOfTheEditMenuTurnsThePictureWithAnUndoStep
     const std::shared_ptr<const Bitmap> before = window->Document().SharedCurrent();
     lmktest::WhenModalShown([](QWidget *dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Bildausrichtung korrigieren");
-        QWidget *image = dialog->findChild<QWidget *>(QStringLiteral("Image_Correction"));
-        ASSERT_NE(image, nullptr);
-        QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, {20, 100});
-        QTest::mouseMove(image, {400, 121});
-        QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, {400, 121});
-        auto *correct = dialog->findChild<QPushButton *>(QStringLiteral("Button_Correction"));
-        QTRY_VERIFY(correct->isEnabled());
-        correct->click();
-        PressOk(dialog);
+        lmktest::StraightenAlongALine(dialog);
     });
     entry->trigger();
     const Bitmap &turned = window->Document().Current();

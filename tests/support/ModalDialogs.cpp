@@ -45,6 +45,19 @@ void PressOk(QWidget *dialog)
     ok->click();
 }
 
+void StraightenAlongALine(QWidget *dialog)
+{
+    QWidget *image = dialog->findChild<QWidget *>(QStringLiteral("Image_Correction"));
+    ASSERT_NE(image, nullptr);
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, {20, 100});
+    QTest::mouseMove(image, {400, 121});
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, {400, 121});
+    auto *correct = dialog->findChild<QPushButton *>(QStringLiteral("Button_Correction"));
+    QTRY_VERIFY(correct->isEnabled());
+    correct->click();
+    PressOk(dialog);
+}
+
 void TypeFileNameAndAccept(QWidget *fileDialog, const QString &fileName)
 {
     auto *files = qobject_cast<QFileDialog *>(fileDialog);

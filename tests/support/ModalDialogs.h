@@ -20,6 +20,10 @@ void WhenModalShown(std::function<void(QWidget *dialog)> action);
 // dialog with its button "Button_OK" once that is enabled.
 void PressOk(QWidget *dialog);
 
+// Answers the alignment dialog: draws a slightly sloping line over its picture, corrects along
+// it and accepts.
+void StraightenAlongALine(QWidget *dialog);
+
 // Types `fileName` into the file dialog's name field and accepts it, as a user does:
 // selectFile() may still be resolved against a folder listing the dialog is loading.
 void TypeFileNameAndAccept(QWidget *fileDialog, const QString &fileName);
